@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace zx::log {
+
+// One-line messages to stderr and, once a log folder is set, to zentrax.log there.
+void Info(std::string_view message);
+void Error(std::string_view message);
+
+// Opens <dir>/zentrax.log for appending; rotates it to zentrax.log.1 past maxBytes.
+void SetFolder(const std::filesystem::path& dir, size_t maxBytes = 1 << 20);
+// Silences stderr output (the file still gets every line). Tests use it to keep output short.
+void SetQuiet(bool quiet);
+// The last error line written, for tests that check what was reported.
+std::string LastError();
+
+}  // namespace zx::log
