@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Starts the game. Without a display it plays headless and leaves a screenshot and a report.
+set -euo pipefail
+exe=${1:?usage: run.sh path/to/zentrax}
+shift || true
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec "$exe" "$@"
+fi
+echo "No display found: playing headless."
+"$exe" --headless --deterministic --seconds 20 --screenshot zentrax-run.png "$@"
+echo "Screenshot: $(pwd)/zentrax-run.png"

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <SDL.h>
+
+namespace zx {
+
+// Turns SDL events into the input state: keyboard, mouse, touch, gamepads (SDL's own mapping
+// data, plus the file named by SDL_GAMECONTROLLERCONFIG_FILE) and the accelerometer.
+class SdlInput {
+ public:
+  SdlInput() = default;
+  ~SdlInput();
+  SdlInput(const SdlInput&) = delete;
+  SdlInput& operator=(const SdlInput&) = delete;
+
+  void Open();
+  // Returns false when the event asks the game to quit.
+  bool Handle(const SDL_Event& e, int windowHeight);
+  // Samples continuous devices (sensor) once a frame.
+  void Poll();
+
+ private:
+  void OpenController(int index);
+  void SetGamepadAxis(SDL_GameControllerAxis axis, int value);
+  SDL_GameController* controller_ = nullptr;
+  SDL_Sensor* accel_ = nullptr;
+};
+
+}  // namespace zx

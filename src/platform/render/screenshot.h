@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "platform/storage/result.h"
+
+namespace zx {
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;  // rows top to bottom
+};
+
+// Reads back the current framebuffer.
+Image ReadFramebuffer(int width, int height);
+Status WritePng(const std::filesystem::path& file, const Image& image);
+
+}  // namespace zx

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/runtime/window.h"
+
+namespace zx {
+
+class World;
+class Renderer;
+
+struct RunOptions {
+  WindowOptions window;
+  bool deterministic = false;     // every frame advances exactly 1/60 s
+  int64_t maxFrames = -1;         // stop after this many frames
+  double maxSeconds = -1;         // stop after this much game time
+  std::string scene;              // name or build index; empty: build index 0
+  std::filesystem::path screenshot;  // written from the last frame
+  std::filesystem::path dataDir, configDir;  // empty: the XDG defaults
+  // Game hooks: after the first scene is up, before every frame, and at the end (exit code).
+  std::function<void(World&, Renderer&)> onStart;
+  std::function<void(World&, int64_t frame)> beforeFrame;
+  std::function<int(World&, int exitCode)> onFinish;
+};
+
+// Exit codes of the game.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitBadInput = 2;
+
+// Opens the window (or the offscreen context), loads the first scene and runs frames until the
+// window closes, SIGINT arrives or a frame/time limit is reached.
+int RunGame(const RunOptions& options);
+
+// Ends the loop at the end of the current frame (quit from game code).
+void RequestQuit();
+
+}  // namespace zx

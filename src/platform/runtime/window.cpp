@@ -1,0 +1,59 @@
+#include "platform/runtime/window.h"
+
+#include <epoxy/gl.h>
+
+#include "platform/storage/log.h"
+
+namespace zx {
+
+Window::~Window() {
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
+}
+
+Status Window::Open(const WindowOptions& o) {
+  headless_ = o.headless;
+  if (o.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  Uint32 systems = SDL_INIT_VIDEO | (o.headless ? 0 : SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
+  if (SDL_InitSubSystem(systems) != 0) return Status::Fail(std::string("video: ") + SDL_GetError());
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (o.fullscreen && !o.headless) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+  if (!window_) return Status::Fail(std::string("window: ") + SDL_GetError());
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) return Status::Fail(std::string("OpenGL 3.3 context: ") + SDL_GetError());
+  SDL_GL_MakeCurrent(window_, context_);
+  if (o.vsync && !o.headless && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+  if (o.headless) {
+    SDL_GL_SetSwapInterval(0);
+    fixedWidth_ = o.width;
+    fixedHeight_ = o.height;
+  }
+  log::Info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+            reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  return Status::Ok();
+}
+
+void Window::Swap() { SDL_GL_SwapWindow(window_); }
+
+int Window::Width() const {
+  if (fixedWidth_) return fixedWidth_;
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  return w;
+}
+
+int Window::Height() const {
+  if (fixedHeight_) return fixedHeight_;
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  return h;
+}
+
+}  // namespace zx

@@ -1,0 +1,433 @@
+#include "platform/scene/world.h"
+
+#include <algorithm>
+
+#include "platform/scene/scene_manager.h"
+#include "platform/time/time.h"
+
+namespace zx {
+
+namespace {
+World*& CurrentWorld() {
+  static World* current = nullptr;
+  return current;
+}
+
+void MarkDestroying(GameObject& o) {
+  o.Life()->destroying = true;
+  for (auto& c : o.Components()) c->Life()->destroying = true;
+  for (Transform* child : o.transform().Children()) MarkDestroying(child->gameObject());
+}
+
+void CollectTree(GameObject& root, std::vector<GameObject*>& out) {
+  out.push_back(&root);
+  for (Transform* child : root.transform().Children()) CollectTree(child->gameObject(), out);
+}
+}  // namespace
+
+World::World() : scenes_(std::make_unique<SceneManager>(*this)) {
+  previous_ = CurrentWorld();
+  CurrentWorld() = this;
+  Time::Reset();
+}
+
+World::~World() {
+  CurrentWorld() = this;
+  for (GameObject* root : RootObjects()) DestroyNow(root);
+  Collect();
+  objects_.clear();
+  scenes_.reset();
+  orderedSystems_.clear();
+  systems_.clear();
+  CurrentWorld() = previous_;
+}
+
+World* World::Current() { return CurrentWorld(); }
+
+void World::AddSystem(std::type_index type, std::unique_ptr<WorldSystem> system) {
+  WorldSystem* raw = system.get();
+  systems_.emplace(type, std::move(system));
+  orderedSystems_.push_back(raw);
+  std::stable_sort(orderedSystems_.begin(), orderedSystems_.end(),
+                   [](WorldSystem* a, WorldSystem* b) { return a->Order() < b->Order(); });
+}
+
+GameObject* World::CreateObject(std::string name, Transform* parent) {
+  objects_.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name))));
+  GameObject* o = objects_.back().get();
+  o->sceneId_ = sceneId_;
+  if (parent) {
+    o->transform_.SetParent(parent, false);
+    o->sceneId_ = parent->gameObject().sceneId_;
+  }
+  return o;
+}
+
+void World::Attach(Component& c) {
+  components_.push_back(&c);
+  if (!staging_ && c.owner_->ActiveInHierarchy()) AwakeAndEnable(c);
+}
+
+void World::AwakeAndEnable(Component& c) {
+  if (!c.Alive()) return;
+  if (!c.awoken_) {
+    c.awoken_ = true;
+    c.Awake();
+  }
+  if (c.enabled_ && !c.enableCalled_ && c.owner_->ActiveInHierarchy() && c.Alive()) {
+    c.enableCalled_ = true;
+    c.OnEnable();
+  }
+}
+
+void World::ActivateTree(GameObject& root) {
+  root.activeInHierarchy_ = true;
+  if (!staging_) {
+    for (size_t i = 0; i < root.components_.size(); ++i) AwakeAndEnable(*root.components_[i]);
+  }
+  for (Transform* child : std::vector<Transform*>(root.transform_.Children())) {
+    GameObject& g = child->gameObject();
+    if (g.activeSelf_ && !g.activeInHierarchy_) ActivateTree(g);
+  }
+}
+
+void World::DeactivateTree(GameObject& root) {
+  root.activeInHierarchy_ = false;
+  for (size_t i = 0; i < root.components_.size(); ++i) {
+    Component& c = *root.components_[i];
+    c.routines_.StopAll();
+    if (c.enableCalled_) {
+      c.enableCalled_ = false;
+      c.OnDisable();
+    }
+  }
+  for (Transform* child : std::vector<Transform*>(root.transform_.Children())) {
+    GameObject& g = child->gameObject();
+    if (g.activeInHierarchy_) DeactivateTree(g);
+  }
+}
+
+void World::FinishStaging(const std::vector<GameObject*>& roots) {
+  if (staging_ > 0) --staging_;
+  if (staging_ > 0) return;
+  for (GameObject* root : roots) {
+    std::vector<GameObject*> tree;
+    CollectTree(*root, tree);
+    for (GameObject* o : tree) {
+      if (!o->ActiveInHierarchy()) continue;
+      for (size_t i = 0; i < o->components_.size(); ++i) AwakeAndEnable(*o->components_[i]);
+    }
+  }
+}
+
+GameObject* World::CloneTree(const GameObject& original, Transform* parent, ObjectRemap& map,
+                             std::vector<GameObject*>& made) {
+  GameObject* copy = CreateObject(original.name, parent);
+  copy->tag = original.tag;
+  copy->layer = original.layer;
+  copy->activeSelf_ = original.activeSelf_;
+  copy->activeInHierarchy_ = original.activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+  copy->transform_.localPosition = original.transform_.localPosition;
+  copy->transform_.localRotation = original.transform_.localRotation;
+  copy->transform_.localScale = original.transform_.localScale;
+  map[&original] = copy;
+  made.push_back(copy);
+  ++staging_;
+  for (auto& c : original.components_) {
+    if (!c->Alive()) continue;
+    Component* cc = copy->AddComponent(c->Clone());
+    map[c.get()] = cc;
+  }
+  --staging_;
+  for (Transform* child : original.transform_.Children()) {
+    if (child->gameObject().Alive()) CloneTree(child->gameObject(), &copy->transform_, map, made);
+  }
+  return copy;
+}
+
+GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
+  ObjectRemap map;
+  std::vector<GameObject*> made;
+  GameObject* copy = CloneTree(original, parent, map, made);
+  copy->name = original.name + "(Clone)";
+  if (!parent) {
+    copy->transform_.localPosition = original.transform_.Position();
+    copy->transform_.localRotation = original.transform_.Rotation();
+    copy->transform_.localScale = original.transform_.LossyScale();
+  }
+  for (GameObject* o : made) {
+    for (auto& c : o->components_) {
+      for (const FieldInfo* f : c->Type().AllFields()) {
+        if (f->remap) f->remap(*c, map);
+      }
+    }
+  }
+  if (!staging_) {
+    for (GameObject* o : made) {
+      if (!o->ActiveInHierarchy()) continue;
+      for (size_t i = 0; i < o->components_.size(); ++i) AwakeAndEnable(*o->components_[i]);
+    }
+  }
+  return copy;
+}
+
+GameObject* World::Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
+                               Transform* parent) {
+  BeginStaging();
+  GameObject* copy = Instantiate(original, parent);
+  copy->transform_.SetPosition(position);
+  copy->transform_.SetRotation(rotation);
+  FinishStaging({copy});
+  return copy;
+}
+
+void World::Destroy(Object* object, float delay) {
+  if (!object || !object->Alive()) return;
+  if (delay > 0.0f) {
+    delayed_.push_back({object->Life(), Time::Now() + static_cast<double>(delay)});
+    return;
+  }
+  if (auto* g = dynamic_cast<GameObject*>(object)) {
+    MarkDestroying(*g);
+    doomedObjects_.push_back(g);
+  } else if (auto* c = dynamic_cast<Component*>(object)) {
+    c->Life()->destroying = true;
+    doomedComponents_.push_back(c);
+  }
+}
+
+void World::DestroyImmediate(GameObject* object) {
+  if (!object || !object->Life()->object) return;
+  MarkDestroying(*object);
+  DestroyNow(object);
+  Collect();
+}
+
+void World::DontDestroyOnLoad(GameObject* object) {
+  if (!object) return;
+  Transform* root = object->transform_.Root();
+  std::vector<GameObject*> tree;
+  CollectTree(root->gameObject(), tree);
+  for (GameObject* o : tree) {
+    o->persistent_ = true;
+    o->sceneId_ = 0;
+  }
+}
+
+void World::DestroyComponentNow(Component* c) {
+  if (!c->Life()->object || !c->owner_) return;
+  c->Life()->destroying = true;
+  c->routines_.StopAll();
+  if (c->enableCalled_) {
+    c->enableCalled_ = false;
+    c->OnDisable();
+  }
+  if (c->awoken_) c->OnDestroy();
+  auto it = std::find(components_.begin(), components_.end(), c);
+  if (it != components_.end()) *it = nullptr;
+  auto& list = c->owner_->components_;
+  for (auto& up : list) {
+    if (up.get() == c) {
+      up.reset();
+      break;
+    }
+  }
+  list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+}
+
+void World::DestroyNow(GameObject* object) {
+  if (!object->Life()->object) return;
+  std::vector<GameObject*> tree;
+  CollectTree(*object, tree);
+  for (GameObject* o : tree) {
+    o->Life()->destroying = true;
+    for (auto& c : o->components_) {
+      c->Life()->destroying = true;
+      c->routines_.StopAll();
+      if (c->enableCalled_) {
+        c->enableCalled_ = false;
+        c->OnDisable();
+      }
+    }
+  }
+  for (GameObject* o : tree) {
+    for (auto& c : o->components_) {
+      if (c->awoken_) c->OnDestroy();
+    }
+  }
+  object->transform_.SetParent(nullptr, false);
+  for (GameObject* o : tree) {
+    for (auto& c : o->components_) {
+      auto it = std::find(components_.begin(), components_.end(), c.get());
+      if (it != components_.end()) *it = nullptr;
+    }
+    o->components_.clear();
+  }
+  for (GameObject* o : tree) {
+    for (auto& up : objects_) {
+      if (up.get() == o) {
+        up.reset();
+        break;
+      }
+    }
+  }
+}
+
+void World::Collect() {
+  while (!doomedObjects_.empty() || !doomedComponents_.empty()) {
+    auto comps = std::move(doomedComponents_);
+    doomedComponents_.clear();
+    for (Component* c : comps) DestroyComponentNow(c);
+    auto objs = std::move(doomedObjects_);
+    doomedObjects_.clear();
+    for (GameObject* o : objs) DestroyNow(o);
+  }
+  components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+  objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+}
+
+void World::ProcessDelayedDestroys() {
+  double now = Time::Now();
+  for (size_t i = 0; i < delayed_.size();) {
+    if (delayed_[i].at <= now) {
+      Object* o = delayed_[i].life->object;
+      delayed_.erase(delayed_.begin() + static_cast<long>(i));
+      if (o) Destroy(o);
+    } else {
+      ++i;
+    }
+  }
+}
+
+void World::ClearScene() {
+  for (GameObject* root : RootObjects()) {
+    if (!root->persistent_) {
+      MarkDestroying(*root);
+      doomedObjects_.push_back(root);
+    }
+  }
+  Collect();
+}
+
+GameObject* World::Find(std::string_view path) const {
+  if (path.empty()) return nullptr;
+  if (path.front() == '/') path.remove_prefix(1);
+  size_t slash = path.find('/');
+  std::string_view first = path.substr(0, slash);
+  if (slash != std::string_view::npos) {
+    for (GameObject* root : RootObjects()) {
+      if (root->name != first || !root->ActiveInHierarchy()) continue;
+      Transform* t = root->transform_.Find(path.substr(slash + 1));
+      if (t && t->gameObject().ActiveInHierarchy()) return &t->gameObject();
+    }
+    return nullptr;
+  }
+  for (auto& o : objects_) {
+    if (o && o->name == first && o->Alive() && o->ActiveInHierarchy()) return o.get();
+  }
+  return nullptr;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+  for (auto& o : objects_) {
+    if (o && o->tag == tag && o->Alive() && o->ActiveInHierarchy()) return o.get();
+  }
+  return nullptr;
+}
+
+std::vector<GameObject*> World::FindAllWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  for (auto& o : objects_) {
+    if (o && o->tag == tag && o->Alive() && o->ActiveInHierarchy()) out.push_back(o.get());
+  }
+  return out;
+}
+
+std::vector<GameObject*> World::RootObjects() const {
+  std::vector<GameObject*> out;
+  for (auto& o : objects_) {
+    if (o && !o->transform_.Parent() && o->Life()->object) out.push_back(o.get());
+  }
+  return out;
+}
+
+template <typename Fn>
+void World::ForEachLive(Fn&& fn) {
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (!c || !c->started_ || !c->enabled_ || c->Life()->destroying || !c->owner_->activeInHierarchy_) continue;
+    fn(*c);
+  }
+}
+
+void World::RunStarts() {
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (!c || c->started_ || !c->awoken_ || !c->enabled_ || c->Life()->destroying) continue;
+    if (!c->owner_->activeInHierarchy_) continue;
+    c->started_ = true;
+    c->Start();
+  }
+}
+
+void World::RunFixedStep() {
+  Time::State& t = Time::Mutable();
+  t.inFixedStep = true;
+  t.fixedNow += t.fixedDeltaTime;
+  ForEachLive([](Component& c) { c.FixedUpdate(); });
+  for (WorldSystem* s : orderedSystems_) s->FixedStep(t.fixedDeltaTime);
+  t.inFixedStep = false;
+}
+
+void World::Frame(float unscaledDelta) {
+  CurrentWorld() = this;
+  Time::State& t = Time::Mutable();
+  // Long stalls (a breakpoint, a slow load) must not turn into a burst of catch-up steps.
+  float dt = std::clamp(unscaledDelta, 0.0f, 1.0f / 3.0f);
+  t.frameCount += 1;
+  t.unscaledDeltaTime = dt;
+  t.deltaTime = dt * t.timeScale;
+  t.realtime += dt;
+  t.unscaledNow += dt;
+
+  RunStarts();
+  accumulator_ += t.deltaTime;
+  int steps = 0;
+  while (accumulator_ + 1e-9 >= t.fixedDeltaTime && steps < kMaxFixedStepsPerFrame) {
+    RunFixedStep();
+    accumulator_ -= t.fixedDeltaTime;
+    ++steps;
+    RunStarts();
+  }
+  if (steps == kMaxFixedStepsPerFrame) accumulator_ = std::min(accumulator_, double(t.fixedDeltaTime));
+  t.now += t.deltaTime;
+
+  RunStarts();
+  ForEachLive([](Component& c) { c.Update(); });
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (c && !c->Life()->destroying && c->owner_->activeInHierarchy_) c->routines_.Tick();
+  }
+  ForEachLive([](Component& c) { c.LateUpdate(); });
+  for (WorldSystem* s : orderedSystems_) s->AfterLateUpdate();
+
+  ProcessDelayedDestroys();
+  Collect();
+  scenes_->EndOfFrame();
+  if (onEndOfFrame) onEndOfFrame();
+}
+
+GameObject* Instantiate(const GameObject& original, Transform* parent) {
+  return World::Current()->Instantiate(original, parent);
+}
+
+GameObject* Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
+                        Transform* parent) {
+  return World::Current()->Instantiate(original, position, rotation, parent);
+}
+
+void Destroy(Object* object, float delay) { World::Current()->Destroy(object, delay); }
+
+void DontDestroyOnLoad(GameObject* object) { World::Current()->DontDestroyOnLoad(object); }
+
+}  // namespace zx

@@ -1,0 +1,150 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/scene/game_object.h"
+
+namespace zx {
+
+class SceneManager;
+
+// An engine service that takes part in the frame (physics, tweens, UI, audio...).
+class WorldSystem {
+ public:
+  virtual ~WorldSystem() = default;
+  // After every behaviour's FixedUpdate, once per fixed step.
+  virtual void FixedStep(float /*dt*/) {}
+  // After LateUpdate, once per frame.
+  virtual void AfterLateUpdate() {}
+  // Lower runs first within a phase.
+  virtual int Order() const { return 0; }
+};
+
+// All objects of the running game and the frame that drives them. One world is current at a
+// time; the statics of the engine (Find, Instantiate, Destroy) work on it.
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  static World* Current();
+
+  GameObject* CreateObject(std::string name = "GameObject", Transform* parent = nullptr);
+  // Deep copy of an object with its children and component fields; references inside the
+  // copied hierarchy point at the copies.
+  GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+  GameObject* Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
+                          Transform* parent = nullptr);
+  // Takes effect at the end of the frame (or after `delay` seconds of game time).
+  void Destroy(Object* object, float delay = 0.0f);
+  void DestroyImmediate(GameObject* object);
+  void DontDestroyOnLoad(GameObject* object);
+
+  // Active objects only. A name with slashes is a path from a root object.
+  GameObject* Find(std::string_view nameOrPath) const;
+  GameObject* FindWithTag(std::string_view tag) const;
+  std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
+  template <typename T>
+  T* FindObjectOfType() const {
+    for (Component* c : components_) {
+      if (auto* t = dynamic_cast<T*>(c); t && c->Alive() && c->gameObject().ActiveInHierarchy()) return t;
+    }
+    return nullptr;
+  }
+  template <typename T>
+  std::vector<T*> FindObjectsOfType() const {
+    std::vector<T*> out;
+    for (Component* c : components_) {
+      if (auto* t = dynamic_cast<T*>(c); t && c->Alive() && c->gameObject().ActiveInHierarchy()) out.push_back(t);
+    }
+    return out;
+  }
+  std::vector<GameObject*> RootObjects() const;
+  size_t ObjectCount() const { return objects_.size(); }
+
+  // One whole frame: fixed steps for the accumulated time, Update, routines, LateUpdate,
+  // systems, then deferred destruction and scene changes.
+  void Frame(float unscaledDelta);
+  static constexpr int kMaxFixedStepsPerFrame = 8;
+
+  template <typename S>
+  S& GetSystem() {
+    auto it = systems_.find(typeid(S));
+    if (it != systems_.end()) return static_cast<S&>(*it->second);
+    auto system = std::make_unique<S>();
+    S& ref = *system;
+    AddSystem(typeid(S), std::move(system));
+    return ref;
+  }
+  template <typename S>
+  S* FindSystem() const {
+    auto it = systems_.find(typeid(S));
+    return it == systems_.end() ? nullptr : static_cast<S*>(it->second.get());
+  }
+
+  SceneManager& Scenes() { return *scenes_; }
+
+  // While staging, added components wait for Awake until FinishStaging.
+  void BeginStaging() { ++staging_; }
+  void FinishStaging(const std::vector<GameObject*>& roots);
+  bool Staging() const { return staging_ > 0; }
+
+  // Destroys every object that does not persist across scene loads, now.
+  void ClearScene();
+  int CurrentSceneId() const { return sceneId_; }
+  void SetCurrentSceneId(int id) { sceneId_ = id; }
+
+  // Frame driver hooks for the engine's own loop.
+  std::function<void()> onEndOfFrame;
+
+ private:
+  friend class GameObject;
+  friend class Component;
+
+  void AddSystem(std::type_index type, std::unique_ptr<WorldSystem> system);
+  void Attach(Component& c);
+  void AwakeAndEnable(Component& c);
+  void ActivateTree(GameObject& root);
+  void DeactivateTree(GameObject& root);
+  void RunStarts();
+  void RunFixedStep();
+  template <typename Fn>
+  void ForEachLive(Fn&& fn);
+  void ProcessDelayedDestroys();
+  void DestroyNow(GameObject* object);
+  void DestroyComponentNow(Component* c);
+  void Collect();
+  GameObject* CloneTree(const GameObject& original, Transform* parent, ObjectRemap& map,
+                        std::vector<GameObject*>& made);
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> components_;
+  struct Delayed { std::shared_ptr<ObjectLife> life; double at; };
+  std::vector<Delayed> delayed_;
+  std::vector<GameObject*> doomedObjects_;
+  std::vector<Component*> doomedComponents_;
+  std::unordered_map<std::type_index, std::unique_ptr<WorldSystem>> systems_;
+  std::vector<WorldSystem*> orderedSystems_;
+  std::unique_ptr<SceneManager> scenes_;
+  double accumulator_ = 0;
+  int staging_ = 0;
+  int sceneId_ = 1;
+  World* previous_ = nullptr;
+};
+
+// Shorthands on the current world.
+GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+GameObject* Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
+                        Transform* parent = nullptr);
+void Destroy(Object* object, float delay = 0.0f);
+void DontDestroyOnLoad(GameObject* object);
+
+}  // namespace zx
