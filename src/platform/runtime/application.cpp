@@ -11,6 +11,7 @@
 #include "platform/render/screenshot.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
+#include "platform/services/app_info.h"
 #include "platform/storage/files.h"
 #include "platform/storage/log.h"
 #include "platform/storage/paths.h"
@@ -66,6 +67,7 @@ int RunGame(const RunOptions& o) {
     log::Error(s.error());
     return kExitFailure;
   }
+  AppInfo::SetHeadless(o.window.headless);
   Window window;
   if (Status s = window.Open(o.window); !s) {
     log::Error(s.error());
@@ -80,6 +82,7 @@ int RunGame(const RunOptions& o) {
   sdlInput.Open();
   Input::Reset();
 
+  AppInfo::SetScreenSize(window.Width(), window.Height());
   World world;
   if (Status s = LoadFirstScene(world, o.scene); !s) {
     log::Error(s.error());
@@ -99,6 +102,7 @@ int RunGame(const RunOptions& o) {
       if (!sdlInput.Handle(e, window.Height())) gQuit = true;
     }
     sdlInput.Poll();
+    AppInfo::SetScreenSize(window.Width(), window.Height());
     if (o.beforeFrame) o.beforeFrame(world, frame);
 
     auto now = Clock::now();
