@@ -35,7 +35,7 @@ function(zx_test name)
     set(ARG_TIMEOUT 300)
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} zx_test_support GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} zx_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   zx_warnings(${name})
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}

@@ -146,7 +146,7 @@ struct Builder {
     if (name.empty()) return Result<GameObject*>::Fail(file + ": \"prefab\" must name a prefab");
     if (prefabDepth > 16) return Result<GameObject*>::Fail(file + ": prefab " + name + " nests too deep");
     auto prefab = PrefabLibrary::Get(name);
-    if (!prefab) return Result<GameObject*>::Fail(prefab.error());
+    if (!prefab) return Result<GameObject*>::Fail(file + ": " + prefab.error());
     const Json& root = *prefab.value();
     if (!root.contains("root") || !root["root"].is_object()) {
       return Result<GameObject*>::Fail("prefab " + name + ": expected {\"root\": {...}}");

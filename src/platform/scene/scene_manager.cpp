@@ -1,5 +1,7 @@
 #include "platform/scene/scene_manager.h"
 
+#include <algorithm>
+
 #include "platform/scene/scene_file.h"
 #include "platform/scene/world.h"
 #include "platform/storage/log.h"
@@ -23,15 +25,23 @@ Result<Json> ParseScene(const std::filesystem::path& path) {
   return parsed;
 }
 
+void CollectPrefabs(const Json& entries, std::vector<std::string>& out) {
+  if (!entries.is_array()) return;
+  for (const Json& e : entries) {
+    if (!e.is_object()) continue;
+    if (e.contains("prefab") && e["prefab"].is_string()) {
+      std::string name = e["prefab"].get<std::string>();
+      if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
+    }
+    if (e.contains("children")) CollectPrefabs(e["children"], out);
+  }
+}
+
 }  // namespace
 
 SceneManager::SceneManager(World& world) : world_(world) {}
 
-SceneManager::~SceneManager() {
-  for (Pending& p : pending_) {
-    if (p.parsed.valid()) p.parsed.wait();
-  }
-}
+SceneManager::~SceneManager() = default;
 
 Status SceneManager::LoadBuildList(const std::filesystem::path& file) {
   auto parsed = ParseJsonFile(file);
@@ -65,13 +75,22 @@ std::filesystem::path SceneManager::FileOf(const std::string& name) const {
   return paths::ContentRoot() / "scenes" / (name + ".json");
 }
 
+// The new scene is built before the old one goes, so a bad file leaves the old one in place.
 Status SceneManager::Activate(const std::string& name, const Json& content) {
-  world_.ClearScene();
-  world_.SetCurrentSceneId(nextSceneId_++);
+  int oldId = world_.CurrentSceneId();
+  int newId = nextSceneId_++;
+  world_.SetCurrentSceneId(newId);
+  world_.BeginStaging();
+  auto built = BuildObjects(world_, content["objects"], {FileOf(name).string(), nullptr});
+  if (!built) {
+    world_.SetCurrentSceneId(oldId);
+    world_.FinishStaging({});
+    return Status::Fail(built.error());
+  }
+  world_.ClearScene(newId);
   Time::Mutable().levelLoadAt = Time::Mutable().now;
   activeName_ = name;
-  auto built = BuildObjects(world_, content["objects"], {FileOf(name).string(), nullptr});
-  if (!built) return Status::Fail(built.error());
+  world_.FinishStaging(built.value());
   int index = IndexOf(name);
   for (auto& cb : std::vector(sceneLoaded)) cb(name, index);
   return Status::Ok();
@@ -91,26 +110,43 @@ Status SceneManager::LoadNow(int index) {
 }
 
 void SceneManager::LoadScene(const std::string& name) {
-  auto op = LoadSceneAsync(name);
-  // A plain load does not wait for the background: it takes effect at the end of this frame.
-  pending_.back().framesWaited = -1;
-  (void)op;
+  LoadSceneAsync(name);
+  pending_.back().immediate = true;
 }
 
 void SceneManager::LoadScene(int index) { LoadScene(NameOf(index)); }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
-  auto op = std::make_shared<AsyncOperation>();
   Pending p;
   p.name = name;
-  p.op = op;
-  if (name.empty() || name.find("..") != std::string::npos) {
-    p.parsed = std::async(std::launch::deferred, [name] { return Result<Json>::Fail("scene '" + name + "': bad name"); });
-  } else {
-    p.parsed = std::async(std::launch::async, ParseScene, FileOf(name));
-  }
+  p.op = std::make_shared<AsyncOperation>();
+  if (name.empty() || name.find("..") != std::string::npos) p.error = "scene '" + name + "': bad name";
   pending_.push_back(std::move(p));
-  return op;
+  return pending_.back().op;
+}
+
+bool SceneManager::Advance(Pending& p) {
+  if (!p.error.empty()) return true;
+  if (!p.read) {
+    auto parsed = ParseScene(FileOf(p.name));
+    p.read = true;
+    if (!parsed) {
+      p.error = parsed.error();
+      return true;
+    }
+    p.content = parsed.take();
+    CollectPrefabs(p.content["objects"], p.prefabs);
+    p.totalSteps = 1 + p.prefabs.size();
+    p.steps = 1;
+    return p.prefabs.empty();
+  }
+  if (!p.prefabs.empty()) {
+    // Reading a prefab now keeps the activation frame short; a bad one is reported there.
+    PrefabLibrary::Get(p.prefabs.back());
+    p.prefabs.pop_back();
+    ++p.steps;
+  }
+  return p.prefabs.empty();
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int index) {
@@ -128,22 +164,15 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int index) {
 void SceneManager::EndOfFrame() {
   if (pending_.empty()) return;
   Pending& p = pending_.front();
-  bool immediate = p.framesWaited < 0;
-  if (!immediate) {
-    ++p.framesWaited;
-    bool ready = p.parsed.wait_for(std::chrono::seconds(0)) == std::future_status::ready ||
-                 p.parsed.wait_for(std::chrono::seconds(0)) == std::future_status::deferred;
-    if (!ready) {
-      p.op->progress_ = std::min(0.85f, 0.1f * static_cast<float>(p.framesWaited));
-      return;
-    }
-    p.op->progress_ = 0.9f;
-    if (!p.op->allowSceneActivation) return;
-  }
+  bool ready = Advance(p);
+  while (p.immediate && !ready) ready = Advance(p);
+  p.op->progress_ = 0.9f * static_cast<float>(p.steps) / static_cast<float>(p.totalSteps);
+  if (!ready) return;
+  p.op->progress_ = 0.9f;
+  if (!p.immediate && !p.op->allowSceneActivation) return;
   Pending done = std::move(pending_.front());
   pending_.erase(pending_.begin());
-  auto parsed = done.parsed.get();
-  Status s = parsed ? Activate(done.name, parsed.value()) : Status::Fail(parsed.error());
+  Status s = done.error.empty() ? Activate(done.name, done.content) : Status::Fail(done.error);
   if (!s) {
     done.op->error_ = s.error();
     log::Error("scene " + done.name + ": " + s.error());

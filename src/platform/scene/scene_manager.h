@@ -1,9 +1,7 @@
 #pragma once
 
-#include <atomic>
 #include <filesystem>
 #include <functional>
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,8 +13,9 @@ namespace zx {
 
 class World;
 
-// A scene load in the background. Progress climbs to 0.9 while the file is read; the scene
-// replaces the current one once allowSceneActivation is true, and then progress is 1.
+// A scene load spread over frames. Progress climbs to 0.9 while the file and the prefabs it
+// names are read, a slice each frame; the scene replaces the current one once
+// allowSceneActivation is true, and then progress is 1.
 class AsyncOperation {
  public:
   float Progress() const { return progress_; }
@@ -68,9 +67,15 @@ class SceneManager {
   struct Pending {
     std::string name;
     std::shared_ptr<AsyncOperation> op;
-    std::future<Result<Json>> parsed;
-    int framesWaited = 0;
+    bool immediate = false;
+    bool read = false;
+    Json content;
+    std::string error;
+    std::vector<std::string> prefabs;  // still to read
+    size_t steps = 0, totalSteps = 1;
   };
+  // One slice of loading work; true once everything is read.
+  bool Advance(Pending& p);
   Status Activate(const std::string& name, const Json& content);
 
   World& world_;

@@ -299,9 +299,9 @@ void World::ProcessDelayedDestroys() {
   }
 }
 
-void World::ClearScene() {
+void World::ClearScene(int keepSceneId) {
   for (GameObject* root : RootObjects()) {
-    if (!root->persistent_) {
+    if (!root->persistent_ && root->sceneId_ != keepSceneId) {
       MarkDestroying(*root);
       doomedObjects_.push_back(root);
     }

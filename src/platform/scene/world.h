@@ -97,8 +97,9 @@ class World {
   void FinishStaging(const std::vector<GameObject*>& roots);
   bool Staging() const { return staging_ > 0; }
 
-  // Destroys every object that does not persist across scene loads, now.
-  void ClearScene();
+  // Destroys now every object that does not persist across scene loads, except those of the
+  // scene `keepSceneId` (the one replacing them).
+  void ClearScene(int keepSceneId = -1);
   int CurrentSceneId() const { return sceneId_; }
   void SetCurrentSceneId(int id) { sceneId_ = id; }
 

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# End-to-end checks of the built game binary: help, version, a headless demo run with a
+# screenshot, and a scene file with an unknown field.
+set -u
+exe=$1
+src=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_STATE_HOME="$work/state" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
+failed=0
+check() {
+  if eval "$2"; then echo "ok: $1"; else echo "FAILED: $1"; failed=1; fi
+}
+
+"$exe" --help > "$work/help.txt"
+check "--help exits 0" "[ $? -eq 0 ]"
+for flag in --headless --deterministic --frames --seconds --screenshot --scene --data-dir --config-dir --size \
+            --fullscreen --windowed --version --help; do
+  check "--help lists $flag" "grep -q -- '$flag' '$work/help.txt'"
+done
+check "--version prints a version" "'$exe' --version | grep -Eq '^zentrax [0-9]+\.[0-9]+\.[0-9]+'"
+
+"$exe" --headless --scene Demo --frames 30 --screenshot "$work/out.png" 2> "$work/demo.log"
+check "demo run exits 0" "[ $? -eq 0 ]"
+check "demo screenshot is a 1280x720 PNG that is not blank" "python3 - '$work/out.png' <<'PY'
+import struct, sys, zlib
+data = open(sys.argv[1], 'rb').read()
+assert data[:8] == b'\x89PNG\r\n\x1a\n'
+w, h = struct.unpack('>II', data[16:24])
+assert (w, h) == (1280, 720), (w, h)
+pos, idat = 8, b''
+while pos < len(data):
+    n, kind = struct.unpack('>I4s', data[pos:pos + 8])
+    if kind == b'IDAT':
+        idat += data[pos + 8:pos + 8 + n]
+    pos += 12 + n
+raw = zlib.decompress(idat)
+stride = w * 4 + 1
+pixels = set()
+for y in range(0, h, 37):
+    row = raw[y * stride + 1:(y + 1) * stride]
+    for x in range(0, w * 4, 4 * 53):
+        pixels.add(row[x:x + 3])
+assert pixels != {b'\x00\x00\x00'}, 'black frame'
+PY"
+
+content="$work/content"
+mkdir -p "$content/scenes" "$content/config"
+cp "$src/data/config/build_list.json" "$content/config/"
+cat > "$content/scenes/Demo.json" <<'JSON'
+{"objects": [{"name": "Main Camera", "components": [{"type": "Camera", "fieldOfViw": 54}]}]}
+JSON
+ZX_DATA_DIR="$content" "$exe" --headless --scene Demo --frames 2 2> "$work/bad.log"
+code=$?
+check "a scene with an unknown field exits 2" "[ $code -eq 2 ]"
+check "the error names the file and the key" "grep -q 'Demo.json' '$work/bad.log' && grep -q 'fieldOfViw' '$work/bad.log'"
+"$exe" --size nonsense > /dev/null 2>&1
+check "a bad flag value exits 2" "[ $? -eq 2 ]"
+
+exit $failed
