@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include <nlohmann/json.hpp>
+
 namespace zx::app {
 
 namespace {
@@ -33,6 +35,7 @@ std::string HelpText() {
          "  --frames N          stop after N frames\n"
          "  --seconds S         stop after S seconds of game time\n"
          "  --screenshot FILE   write the last frame to FILE (PNG)\n"
+         "  --report FILE       write the run's result to FILE (one JSON object)\n"
          "  --scene NAME|INDEX  start in this scene instead of the loading scene\n"
          "  --data-dir DIR      save folder (default $XDG_DATA_HOME/zentrax)\n"
          "  --config-dir DIR    settings folder (default $XDG_CONFIG_HOME/zentrax)\n"
@@ -81,6 +84,9 @@ Result<CliOptions> ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--screenshot") {
       if (!value(v) || v.empty()) return R::Fail("--screenshot needs a file name");
       o.run.screenshot = v;
+    } else if (a == "--report") {
+      if (!value(v) || v.empty()) return R::Fail("--report needs a file name");
+      o.report = v;
     } else if (a == "--scene") {
       if (!value(v) || v.empty()) return R::Fail("--scene needs a scene name or build index");
       o.run.scene = v;
@@ -99,6 +105,11 @@ Result<CliOptions> ParseCommandLine(const std::vector<std::string>& args) {
     }
   }
   return o;
+}
+
+std::string RunReport(const std::string& scene, int64_t frames, double gameTime) {
+  nlohmann::json j = {{"scene", scene}, {"frames", frames}, {"time", gameTime}};
+  return j.dump(2) + "\n";
 }
 
 }  // namespace zx::app

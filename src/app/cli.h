@@ -11,6 +11,7 @@ namespace zx::app {
 
 struct CliOptions {
   RunOptions run;
+  std::string report;  // --report FILE: the run's result as one JSON object
   bool showHelp = false;
   bool showVersion = false;
 };
@@ -18,5 +19,8 @@ struct CliOptions {
 // Parses the command line (without the program name).
 Result<CliOptions> ParseCommandLine(const std::vector<std::string>& args);
 std::string HelpText();
+
+// The run's result as one JSON object.
+std::string RunReport(const std::string& scene, int64_t frames, double gameTime);
 
 }  // namespace zx::app

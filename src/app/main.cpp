@@ -4,6 +4,11 @@
 #include "app/demo.h"
 #include "platform/render/register.h"
 #include "platform/scene/register.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/scene/world.h"
+#include "platform/storage/files.h"
+#include "platform/storage/log.h"
+#include "platform/time/time.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -12,7 +17,7 @@ int main(int argc, char** argv) {
     std::cerr << "zentrax: " << parsed.error() << '\n';
     return zx::kExitBadInput;
   }
-  const zx::app::CliOptions& cli = parsed.value();
+  zx::app::CliOptions cli = parsed.take();
   if (cli.showHelp) {
     std::cout << zx::app::HelpText();
     return zx::kExitOk;
@@ -24,5 +29,17 @@ int main(int argc, char** argv) {
   zx::RegisterSceneTypes();
   zx::RegisterRenderTypes();
   zx::app::RegisterAppTypes();
+  if (!cli.report.empty()) {
+    std::string reportFile = cli.report;
+    cli.run.onFinish = [reportFile](zx::World& world, int code) {
+      std::string text = zx::app::RunReport(world.Scenes().ActiveName(), zx::Time::FrameCount(), zx::Time::Now());
+      if (zx::Status s = zx::files::WriteAtomic(reportFile, text); !s) {
+        zx::log::Error(s.error());
+        return zx::kExitFailure;
+      }
+      zx::log::Info("report written to " + reportFile);
+      return code;
+    };
+  }
   return zx::RunGame(cli.run);
 }

@@ -14,14 +14,15 @@ check() {
 
 "$exe" --help > "$work/help.txt"
 check "--help exits 0" "[ $? -eq 0 ]"
-for flag in --headless --deterministic --frames --seconds --screenshot --scene --data-dir --config-dir --size \
+for flag in --headless --deterministic --frames --seconds --screenshot --report --scene --data-dir --config-dir --size \
             --fullscreen --windowed --version --help; do
   check "--help lists $flag" "grep -q -- '$flag' '$work/help.txt'"
 done
 check "--version prints a version" "'$exe' --version | grep -Eq '^zentrax [0-9]+\.[0-9]+\.[0-9]+'"
 
-"$exe" --headless --scene Demo --frames 30 --screenshot "$work/out.png" 2> "$work/demo.log"
+"$exe" --headless --scene Demo --frames 30 --screenshot "$work/out.png" --report "$work/r.json" 2> "$work/demo.log"
 check "demo run exits 0" "[ $? -eq 0 ]"
+check "the report says how many frames ran" "python3 -c 'import json,sys; r=json.load(open(sys.argv[1])); assert r[\"frames\"] == 30, r' '$work/r.json'"
 check "demo screenshot is a 1280x720 PNG that is not blank" "python3 - '$work/out.png' <<'PY'
 import struct, sys, zlib
 data = open(sys.argv[1], 'rb').read()
