@@ -1,0 +1,13 @@
+#include "audio/register.h"
+
+#include "audio/music_player.h"
+#include "audio/sfx_player.h"
+
+namespace zx {
+
+void RegisterAudioTypes() {
+  TypeRegistry::Register<MusicPlayer>();
+  TypeRegistry::Register<sfxPlayer>();
+}
+
+}  // namespace zx

@@ -1,0 +1,15 @@
+#include "playerdata/register.h"
+
+#include "playerdata/local_data_manager.h"
+#include "playerdata/local_data_manager_old.h"
+#include "playerdata/player_data_manager.h"
+
+namespace zx {
+
+void RegisterPlayerDataTypes() {
+  TypeRegistry::Register<PlayerDataManager>();
+  TypeRegistry::Register<LocalDataManager>();
+  TypeRegistry::Register<LocalDataManagerOLD>();
+}
+
+}  // namespace zx
