@@ -24,20 +24,16 @@ size_t MinSize(uint8_t primitive) {
     case kDecimal:  // length-prefixed text
       return 1;
     case kInt16:
-    case kUInt16:
-      return 2;
+    case kUInt16: return 2;
     case kInt32:
     case kUInt32:
-    case kSingle:
-      return 4;
+    case kSingle: return 4;
     case kInt64:
     case kUInt64:
     case kDouble:
     case kTimeSpan:
-    case kDateTime:
-      return 8;
-    default:
-      return 0;
+    case kDateTime: return 8;
+    default: return 0;
   }
 }
 
@@ -137,7 +133,10 @@ class Parser {
   bool ReadChar(char16_t& out) {
     uint8_t lead = 0;
     if (!ReadLe(lead)) return false;
-    int extra = lead < 0x80 ? 0 : (lead >= 0xC2 && lead <= 0xDF) ? 1 : (lead >= 0xE0 && lead <= 0xEF) ? 2 : -1;
+    int extra = lead < 0x80                      ? 0
+                : (lead >= 0xC2 && lead <= 0xDF) ? 1
+                : (lead >= 0xE0 && lead <= 0xEF) ? 2
+                                                 : -1;
     if (extra < 0) return FailAt("bad UTF-8 in char");
     uint32_t code = extra == 0 ? lead : lead & (extra == 1 ? 0x1F : 0x0F);
     for (int i = 0; i < extra; ++i) {
@@ -146,7 +145,8 @@ class Parser {
       if ((next & 0xC0) != 0x80) return FailAt("bad UTF-8 in char");
       code = code << 6 | (next & 0x3F);
     }
-    if ((extra == 2 && code < 0x800) || (code >= 0xD800 && code <= 0xDFFF)) return FailAt("bad UTF-8 in char");
+    if ((extra == 2 && code < 0x800) || (code >= 0xD800 && code <= 0xDFFF))
+      return FailAt("bad UTF-8 in char");
     out = static_cast<char16_t>(code);
     return true;
   }
@@ -207,7 +207,8 @@ class Parser {
         uint64_t raw = 0;
         if (!ReadLe(raw)) return false;
         // The top two bits carry the kind, the rest the ticks.
-        out = Value(DateTime{static_cast<int64_t>(raw & 0x3FFF'FFFF'FFFF'FFFF), static_cast<uint8_t>(raw >> 62)});
+        out = Value(
+            DateTime{static_cast<int64_t>(raw & 0x3FFF'FFFF'FFFF'FFFF), static_cast<uint8_t>(raw >> 62)});
         return true;
       }
       default: return FailAt("bad primitive type " + std::to_string(type));
@@ -369,7 +370,8 @@ class Parser {
     int32_t metaId = 0;
     if (!ReadLe(id) || !ReadLe(metaId)) return false;
     auto known = classes_.find(metaId);
-    if (known == classes_.end()) return FailAt("object " + std::to_string(id) + " reuses unknown class " + std::to_string(metaId));
+    if (known == classes_.end())
+      return FailAt("object " + std::to_string(id) + " reuses unknown class " + std::to_string(metaId));
     meta = &known->second;
     return true;
   }
@@ -465,13 +467,15 @@ class Parser {
     if (!ReadLe(id) || !ReadLe(shape) || !ReadCount(rank, "array rank")) return false;
     if (shape > kShapeRectangularOffset) return FailAt("unknown array shape " + std::to_string(shape));
     bool rectangular = shape == kShapeRectangular || shape == kShapeRectangularOffset;
-    if (rank < 1 || rank > kMaxRank || (!rectangular && rank != 1)) return FailAt("bad array rank " + std::to_string(rank));
+    if (rank < 1 || rank > kMaxRank || (!rectangular && rank != 1))
+      return FailAt("bad array rank " + std::to_string(rank));
     std::vector<int32_t> lengths(static_cast<size_t>(rank));
     std::vector<int32_t> lowerBounds(static_cast<size_t>(rank), 0);
     for (int32_t& length : lengths) {
       if (!ReadCount(length, "array length")) return false;
     }
-    bool offset = shape == kShapeSingleOffset || shape == kShapeJaggedOffset || shape == kShapeRectangularOffset;
+    bool offset =
+        shape == kShapeSingleOffset || shape == kShapeJaggedOffset || shape == kShapeRectangularOffset;
     for (int32_t& bound : lowerBounds) {
       if (offset && !ReadLe(bound)) return false;
     }
@@ -507,7 +511,8 @@ class Parser {
       }
       int32_t nulls = 0;
       if (!ReadRecord(Place::Element, level + 1, items[i], nulls)) return false;
-      if (static_cast<size_t>(nulls) > items.size() - i) return FailAt("null run passes the end of the array");
+      if (static_cast<size_t>(nulls) > items.size() - i)
+        return FailAt("null run passes the end of the array");
       i += nulls > 0 ? static_cast<size_t>(nulls) : 1;
     }
     return true;
@@ -575,7 +580,8 @@ class Parser {
       total.size = std::min(total.size + seen.size, expandLimit_ + 1);
     }
     if (total.height > kMaxDepth) return Fail("objects nested deeper than " + std::to_string(kMaxDepth));
-    if (total.size > expandLimit_) return Fail("object graph expands past " + std::to_string(expandLimit_) + " values");
+    if (total.size > expandLimit_)
+      return Fail("object graph expands past " + std::to_string(expandLimit_) + " values");
     mark = total;
     out = total;
     return true;

@@ -25,7 +25,8 @@ Result<std::span<const Value>> ListItems(const Object& list) {
   const std::string& name = list.info->name;
   const Value* items = list.Find("_items");
   const Value* size = list.Find("_size");
-  if (!items || !items->array() || !size) return Fail<std::span<const Value>>("list " + name + " lacks _items or _size");
+  if (!items || !items->array() || !size)
+    return Fail<std::span<const Value>>("list " + name + " lacks _items or _size");
   auto count = size->AsInt32();
   if (!count) return Fail<std::span<const Value>>("list size: " + count.error());
   auto all = SingleDimension(*items->array());
@@ -41,7 +42,7 @@ Result<std::span<const Value>> ListItems(const Object& list) {
 
 std::string_view KindName(Kind kind) {
   static constexpr std::array<std::string_view, 19> kNames = {
-      "null",  "bool",   "byte",  "sbyte",  "char",    "int16",    "uint16",   "int32",  "uint32", "int64",
+      "null",   "bool",  "byte",   "sbyte",   "char",     "int16",    "uint16", "int32",  "uint32", "int64",
       "uint64", "float", "double", "decimal", "DateTime", "TimeSpan", "string", "object", "array"};
   auto index = static_cast<size_t>(kind);
   return index < kNames.size() ? kNames[index] : "unknown";

@@ -75,7 +75,7 @@ class Value {
 
   Value() = default;  // null
   template <typename T>
-    requires kScalar<T>
+  requires kScalar<T>
   explicit Value(T scalar) : data_(scalar) {}
   explicit Value(std::string text) : data_(Text{std::make_shared<const std::string>(std::move(text))}) {}
   explicit Value(Decimal number)
@@ -124,6 +124,7 @@ class Value {
   using Data = std::variant<std::monostate, bool, uint8_t, int8_t, char16_t, int16_t, uint16_t, int32_t,
                             uint32_t, int64_t, uint64_t, float, double, DecimalText, DateTime, TimeSpan, Text,
                             std::shared_ptr<const Object>, std::shared_ptr<const Array>>;
+  static_assert(std::variant_size_v<Data> == static_cast<size_t>(Kind::Array) + 1);
 
   template <typename T>
   using Stored = std::conditional_t<std::is_same_v<T, std::string>, Text,

@@ -55,7 +55,8 @@ class StringPool {
   int32_t nextId_ = kFirstStringId;
 };
 
-void PutStringArray(std::string& out, int32_t id, const std::vector<std::string>& items, StringPool& strings) {
+void PutStringArray(std::string& out, int32_t id, const std::vector<std::string>& items,
+                    StringPool& strings) {
   PutByte(out, kArraySingleString);
   PutInt32(out, id);
   PutInt32(out, static_cast<int32_t>(items.size()));

@@ -23,9 +23,11 @@ inline std::string RenderArray(const Array& array) {
   std::string out = "[";
   bool plain = array.lengths.size() == 1 && array.lowerBounds[0] == 0;
   if (!plain) {
-    for (size_t d = 0; d < array.lengths.size(); ++d) out += (d ? "x" : "") + std::to_string(array.lengths[d]);
+    for (size_t d = 0; d < array.lengths.size(); ++d)
+      out += (d ? "x" : "") + std::to_string(array.lengths[d]);
     out += " from";
-    for (size_t d = 0; d < array.lowerBounds.size(); ++d) out += (d ? "," : " ") + std::to_string(array.lowerBounds[d]);
+    for (size_t d = 0; d < array.lowerBounds.size(); ++d)
+      out += (d ? "," : " ") + std::to_string(array.lowerBounds[d]);
     out += ": ";
   }
   for (size_t i = 0; i < array.elements.size(); ++i) out += (i ? ", " : "") + Render(array.elements[i]);
@@ -48,7 +50,8 @@ inline std::string Render(const Value& value) {
     case Kind::SByte: return Number<int8_t>("sbyte", value);
     case Kind::Char: {
       char buffer[16];
-      std::snprintf(buffer, sizeof buffer, "char U+%04X", static_cast<unsigned>(value.As<char16_t>().value()));
+      std::snprintf(buffer, sizeof buffer, "char U+%04X",
+                    static_cast<unsigned>(value.As<char16_t>().value()));
       return buffer;
     }
     case Kind::Int16: return Number<int16_t>("int16", value);

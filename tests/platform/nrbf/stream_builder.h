@@ -17,7 +17,9 @@ struct Member {
   std::string info;
 };
 
-inline Member Prim(std::string name, uint8_t primitive) { return {std::move(name), 0, std::string(1, char(primitive))}; }
+inline Member Prim(std::string name, uint8_t primitive) {
+  return {std::move(name), 0, std::string(1, char(primitive))};
+}
 inline Member Plain(std::string name, uint8_t kind) { return {std::move(name), kind, ""}; }
 
 class Stream {
