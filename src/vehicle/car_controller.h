@@ -1,0 +1,96 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/physics/types.h"
+#include "platform/scene/component.h"
+#include "platform/scene/game_object.h"
+
+namespace zx {
+
+class Rigidbody;
+class Wheel;
+class Drivetrain;
+class CarHealthHandler;
+
+// Turns the driver's intent (keys and on-screen buttons, a chase rule for police cars) into
+// smoothed throttle and brake for the drivetrain and the wheels, and holds the car still
+// until the race starts.
+class CarController : public Behaviour {
+  ZX_COMPONENT(CarController, Behaviour)
+ public:
+  std::vector<Ref<Wheel>> wheels;
+  Ref<GameObject> centerOfMass;
+  float inertiaFactor = 0.5f;
+  float throttleTime = 1;
+  float throttleTimeTraction = 10;
+  float throttleReleaseTime = 0.5f;
+  float throttleReleaseTimeTraction = 0.1f;
+  bool tractionControl = true;
+  float shiftSpeed = 0.8f;
+  float lastShiftTime = -1;
+  bool KeepStillUntilStart = true;
+  bool automaticGasControl = false;
+  bool isRaceCarOpponent = false;
+  bool policeLaneChanger = false;
+  bool policeSideways = false;
+  float policeWhenToChase = 50;
+  float whenToChangeLanes = 10;
+  bool amIBike = false;
+  Ref<GameObject> bikeDriverPrefab;
+  Ref<GameObject> bikeDriverObj;
+
+  // State.
+  float throttle = 0;
+  float throttleInput = 0;
+  float brake = 0;
+  float handbrake = 0;
+  float steering = 0;
+  bool previousAccelKey = false;
+  bool gas = false;
+  bool isChasingCar = false;
+  Ref<GameObject> carToChase;
+  RigidbodyConstraints origConstraints = RigidbodyConstraints::None;
+  int colliderCount = 0;
+  bool inElevator = false;
+  bool isGhostGasOn = false;
+  bool isGhostBrakeOn = false;
+  bool bikerRemoved = false;
+  Ref<GameObject> BikeDriverDummy;
+
+  static void Describe(TypeBuilder<CarController>& t);
+  void Start() override;
+  void Update() override;
+  void FixedUpdate() override;
+  void OnTriggerEnter(Collider& other) override;
+  void OnTriggerExit(Collider& other) override;
+
+  float SlipVelo() const;
+  bool IsAnyWheelOnGround() const;
+  bool IsCarWellInTheAir() const;
+  bool WouldBiggerWheelBeOnGround() const;
+  void UpdateTires();
+  void RemoveBikeDriver();
+  void PutDriverBack();
+  void getUIAccelKeys(bool& accel, bool& brake);
+  void SetPoliceTarget(Object* target);
+
+  bool IsPoliceCar() const { return automaticGasControl && !isRaceCarOpponent; }
+  Drivetrain* drivetrain() const { return drivetrain_; }
+
+ private:
+  void UpdateLocks();
+  void UpdateGroundFlags();
+  void PlayerKeys(bool& accel, bool& brake);
+  void ComputerKeys(bool& accel, bool& brake);
+  void Smooth(bool accel, bool brake, float dt);
+  void StartRaceIfNeeded();
+  bool WheelOnGround(size_t i) const;
+
+  Rigidbody* body_ = nullptr;
+  Drivetrain* drivetrain_ = nullptr;
+  CarHealthHandler* health_ = nullptr;
+  bool sidewaysLocked_ = false;
+};
+
+}  // namespace zx

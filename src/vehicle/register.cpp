@@ -1,0 +1,29 @@
+#include "vehicle/register.h"
+
+#include "platform/scene/type_info.h"
+#include "vehicle/car_controller.h"
+#include "vehicle/car_health_handler.h"
+#include "vehicle/driving_buttons.h"
+#include "vehicle/drivetrain.h"
+#include "vehicle/wheel.h"
+
+namespace zx {
+
+void RegisterVehicleTypes() {
+  TypeRegistry::Register<Wheel>();
+  TypeRegistry::Register<Drivetrain>();
+  TypeRegistry::Register<AerodynamicResistance>();
+  TypeRegistry::Register<AntiRollBar>();
+  TypeRegistry::Register<CarController>();
+  TypeRegistry::Register<CarHealthHandler>();
+  TypeRegistry::Register<UnFreezeDetector>();
+  TypeRegistry::Register<ForwardButtonHandler>();
+  TypeRegistry::Register<BackwardButtonHandler>();
+  TypeRegistry::Register<FlipForwardButtonHandler>();
+  TypeRegistry::Register<FlipBackwardButtonHandler>();
+  TypeRegistry::Register<NitroButtonHandler>();
+  TypeRegistry::Register<NitroFillButtonHandler>();
+  TypeRegistry::Register<FlipHandler>();
+}
+
+}  // namespace zx
