@@ -9,6 +9,7 @@
 #include "platform/storage/files.h"
 #include "platform/storage/log.h"
 #include "platform/time/time.h"
+#include "vehicle/register.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   zx::RegisterSceneTypes();
   zx::RegisterRenderTypes();
   zx::app::RegisterAppTypes();
+  zx::RegisterVehicleTypes();
   if (!cli.report.empty()) {
     std::string reportFile = cli.report;
     cli.run.onFinish = [reportFile](zx::World& world, int code) {
