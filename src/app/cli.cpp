@@ -42,6 +42,7 @@ std::string HelpText() {
          "  --size WxH          window size (default 1280x720)\n"
          "  --fullscreen        desktop fullscreen\n"
          "  --windowed          a window (the default)\n"
+         "  --dump-save FILE    print a save file's keys and values as JSON and exit\n"
          "  --version           print the version and exit\n"
          "  --help              print this text and exit\n"
          "\n"
@@ -81,6 +82,9 @@ Result<CliOptions> ParseCommandLine(const std::vector<std::string>& args) {
       double s = std::strtod(v.c_str(), &end);
       if (*end != '\0' || !(s > 0)) return R::Fail("--seconds needs a positive number");
       o.run.maxSeconds = s;
+    } else if (a == "--dump-save") {
+      if (!value(v) || v.empty()) return R::Fail("--dump-save needs a file name");
+      o.dumpSave = v;
     } else if (a == "--screenshot") {
       if (!value(v) || v.empty()) return R::Fail("--screenshot needs a file name");
       o.run.screenshot = v;

@@ -12,6 +12,7 @@ namespace zx::app {
 struct CliOptions {
   RunOptions run;
   std::string report;  // --report FILE: the run's result as one JSON object
+  std::string dumpSave;  // --dump-save FILE: print the save file as JSON and exit
   bool showHelp = false;
   bool showVersion = false;
 };

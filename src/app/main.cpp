@@ -2,6 +2,11 @@
 
 #include "app/cli.h"
 #include "app/demo.h"
+#include "app/dump_save.h"
+#include "audio/register.h"
+#include "core/register.h"
+#include "levels/register.h"
+#include "playerdata/register.h"
 #include "platform/render/register.h"
 #include "platform/scene/register.h"
 #include "platform/scene/scene_manager.h"
@@ -27,9 +32,14 @@ int main(int argc, char** argv) {
     std::cout << "zentrax " << ZX_VERSION << '\n';
     return zx::kExitOk;
   }
+  if (!cli.dumpSave.empty()) return zx::app::DumpSaveFile(cli.dumpSave);
   zx::RegisterSceneTypes();
   zx::RegisterRenderTypes();
   zx::app::RegisterAppTypes();
+  zx::RegisterCoreTypes();
+  zx::RegisterPlayerDataTypes();
+  zx::RegisterLevelTypes();
+  zx::RegisterSoundPlayerTypes();
   zx::RegisterVehicleTypes();
   if (!cli.report.empty()) {
     std::string reportFile = cli.report;

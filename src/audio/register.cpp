@@ -5,7 +5,7 @@
 
 namespace zx {
 
-void RegisterAudioTypes() {
+void RegisterSoundPlayerTypes() {
   TypeRegistry::Register<MusicPlayer>();
   TypeRegistry::Register<sfxPlayer>();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
 namespace zx {
-// Registers the audio components for scene files.
-void RegisterAudioTypes();
+// Registers the music and effect players for scene files.
+void RegisterSoundPlayerTypes();
 }  // namespace zx
