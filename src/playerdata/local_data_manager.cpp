@@ -230,8 +230,11 @@ void KeepBackup(const std::filesystem::path& file, const std::filesystem::path& 
   if (!std::filesystem::exists(file, ec)) return;
   std::filesystem::path fresh = backup;
   fresh += ".new";
-  std::filesystem::remove(fresh, ec);
   std::filesystem::create_hard_link(file, fresh, ec);
+  if (ec == std::errc::file_exists) {
+    std::filesystem::remove(fresh, ec);
+    std::filesystem::create_hard_link(file, fresh, ec);
+  }
   if (ec) std::filesystem::copy_file(file, fresh, std::filesystem::copy_options::overwrite_existing, ec);
   if (!ec) std::filesystem::rename(fresh, backup, ec);
   if (ec) log::Error("Could not keep " + backup.string() + ": " + ec.message());
