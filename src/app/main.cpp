@@ -7,6 +7,7 @@
 #include "core/register.h"
 #include "levels/register.h"
 #include "playerdata/register.h"
+#include "platform/physics/register.h"
 #include "platform/render/register.h"
 #include "platform/scene/register.h"
 #include "platform/scene/scene_manager.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   if (!cli.dumpSave.empty()) return zx::app::DumpSaveFile(cli.dumpSave);
   zx::RegisterSceneTypes();
   zx::RegisterRenderTypes();
+  zx::RegisterPhysicsTypes();
   zx::app::RegisterAppTypes();
   zx::RegisterCoreTypes();
   zx::RegisterPlayerDataTypes();
