@@ -2,6 +2,8 @@
 
 #include "app/cli.h"
 #include "app/demo.h"
+#include "content/sounds/sounds.h"
+#include "platform/audio/register.h"
 #include "app/dump_save.h"
 #include "audio/register.h"
 #include "core/register.h"
@@ -15,6 +17,8 @@
 #include "platform/storage/files.h"
 #include "platform/storage/log.h"
 #include "platform/time/time.h"
+#include "platform/ui/register.h"
+#include "platform/ui/ui_system.h"
 #include "vehicle/register.h"
 
 int main(int argc, char** argv) {
@@ -43,6 +47,13 @@ int main(int argc, char** argv) {
   zx::RegisterLevelTypes();
   zx::RegisterSoundPlayerTypes();
   zx::RegisterVehicleTypes();
+  zx::RegisterUiTypes();
+  zx::RegisterAudioTypes();
+  zx::RegisterSynthesizedClips();
+  cli.run.onStart = [next = cli.run.onStart](zx::World& world, zx::Renderer& renderer) {
+    zx::InstallUi(world, renderer);
+    if (next) next(world, renderer);
+  };
   if (!cli.report.empty()) {
     std::string reportFile = cli.report;
     cli.run.onFinish = [reportFile](zx::World& world, int code) {

@@ -1,0 +1,5 @@
+#pragma once
+
+namespace zx {
+void RegisterUiTypes();
+}  // namespace zx

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "platform/scene/world.h"
+#include "platform/ui/ui_batch.h"
+#include "platform/ui/widgets.h"
+
+namespace zx {
+
+class Renderer;
+
+// Lays out, and routes mouse and touch pointers to, the widgets of a world's canvases. A press
+// goes to the topmost raycast graphic under it and the nearest handler above that graphic; what
+// is behind never hears of it. Runs after LateUpdate, before the tweens.
+class UiSystem : public WorldSystem {
+ public:
+  void AfterLateUpdate() override;
+  int Order() const override { return -10; }
+
+  // The topmost raycast graphic at a screen point (pixels, origin bottom left), or null.
+  Graphic* Pick(Vector2 screen) const;
+  // True when a widget would take a press at this point (game code leaves such presses alone).
+  bool IsPointerOverWidget(Vector2 screen) const { return Pick(screen) != nullptr; }
+
+  // Runs every layout group, parents first.
+  static void Arrange(World& world);
+  // The triangles of every enabled canvas, lowest sortOrder first.
+  static void Build(World& world, UiBatch& batch);
+
+ private:
+  struct Pointer {
+    Vector2 press, last;
+    Ref<Component> pressed, dragger;
+    bool dragging = false;
+  };
+  void Down(int id, Vector2 p);
+  void Move(int id, Vector2 p);
+  void Up(int id, Vector2 p, bool cancelled);
+  void Hover(Vector2 p);
+  std::map<int, Pointer> pointers_;
+  Ref<Component> hovered_;
+};
+
+// Adds the UI system to the world and the UI overlay to the renderer.
+void InstallUi(World& world, Renderer& renderer);
+
+}  // namespace zx
