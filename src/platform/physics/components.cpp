@@ -202,6 +202,9 @@ void MeshCollider::SetMesh(MeshData data) {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
+  if (handle_.state && handle_.state->dirty) {
+    if (PhysicsWorld* p = SystemOf(*this)) p->Impl().Sync();
+  }
   ColliderState* s = handle_.state;
   return s && s->body ? s->body->rb : nullptr;
 }
@@ -350,8 +353,14 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
   float m = std::max(mass, 1e-6f);
   btVector3 f = ToBt(force);
   switch (mode) {
-    case ForceMode::Force: b->deltaV += f * (dt / m); break;
-    case ForceMode::Acceleration: b->deltaV += f * dt; break;
+    case ForceMode::Force:
+      b->deltaV += f * (dt / m);
+      b->steadyDeltaV += f * (dt / m);
+      break;
+    case ForceMode::Acceleration:
+      b->deltaV += f * dt;
+      b->steadyDeltaV += f * dt;
+      break;
     case ForceMode::Impulse: b->deltaV += f / m; break;
     case ForceMode::VelocityChange: b->deltaV += f; break;
   }

@@ -1008,8 +1008,11 @@ void PhysicsWorld::FixedStep(float dt) {
         body.activate(true);
       }
     }
+    b.stepDeltaV = b.steadyDeltaV * body.getLinearFactor();
+    if (b.rb->useGravity && !b.rb->isKinematic) b.stepDeltaV += im.gravity * dt * body.getLinearFactor();
     b.deltaV.setZero();
     b.deltaW.setZero();
+    b.steadyDeltaV.setZero();
     b.preVelocity = body.getLinearVelocity();
     b.preSpin = body.getAngularVelocity();
     b.preCenter = body.getCenterOfMassPosition();
@@ -1022,7 +1025,6 @@ void PhysicsWorld::FixedStep(float dt) {
 
   for (auto& bp : im.bodies) im.ClampFastMotion(*bp);
   im.CollectEvents(dt);
-  btVector3 lift = -0.5f * im.gravity * dt * dt;
   for (auto& bp : im.bodies) {
     BodyState& b = *bp;
     Rigidbody& rb = *b.rb;
@@ -1034,10 +1036,12 @@ void PhysicsWorld::FixedStep(float dt) {
       continue;
     }
     if (!body.isActive()) continue;
-    // Free flight follows the exact parabola (the integrator alone runs half a step ahead).
-    if (!b.touching && rb.useGravity) {
+    // Away from contacts, steady forces move the body by the mean of the velocities before
+    // and after the step (exact for constant forces such as gravity); the integrator alone
+    // would use the velocity after it and run half a step ahead.
+    if (!b.touching && !b.stepDeltaV.isZero()) {
       btTransform pose = body.getWorldTransform();
-      pose.setOrigin(pose.getOrigin() + lift * body.getLinearFactor());
+      pose.setOrigin(pose.getOrigin() - b.stepDeltaV * (0.5f * dt));
       body.setWorldTransform(pose);
     }
     im.EnforceLocks(b);

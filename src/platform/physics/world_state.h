@@ -116,6 +116,8 @@ struct BodyState {
   // Accumulated since the last step, in world axes.
   btVector3 deltaV{0, 0, 0};
   btVector3 deltaW{0, 0, 0};
+  btVector3 steadyDeltaV{0, 0, 0};  // the part from forces acting through the whole step
+  btVector3 stepDeltaV{0, 0, 0};    // those plus gravity, for the step being taken
   std::optional<Vector3> movePosition;
   std::optional<Quaternion> moveRotation;
 
