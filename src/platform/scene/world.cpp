@@ -403,6 +403,7 @@ void World::Frame(float unscaledDelta) {
   t.now += t.deltaTime;
 
   RunStarts();
+  for (WorldSystem* s : orderedSystems_) s->BeforeUpdate();
   ForEachLive([](Component& c) { c.Update(); });
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i];

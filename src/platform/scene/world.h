@@ -20,6 +20,8 @@ class WorldSystem {
   virtual ~WorldSystem() = default;
   // After every behaviour's FixedUpdate, once per fixed step.
   virtual void FixedStep(float /*dt*/) {}
+  // After the fixed steps, before Update, once per frame (pointer events reach behaviours here).
+  virtual void BeforeUpdate() {}
   // After LateUpdate, once per frame.
   virtual void AfterLateUpdate() {}
   // Lower runs first within a phase.
@@ -70,8 +72,8 @@ class World {
   std::vector<GameObject*> RootObjects() const;
   size_t ObjectCount() const { return objects_.size(); }
 
-  // One whole frame: fixed steps for the accumulated time, Update, routines, LateUpdate,
-  // systems, then deferred destruction and scene changes.
+  // One whole frame: fixed steps for the accumulated time, systems' BeforeUpdate, Update,
+  // routines, LateUpdate, systems' AfterLateUpdate, then deferred destruction and scene changes.
   void Frame(float unscaledDelta);
   static constexpr int kMaxFixedStepsPerFrame = 8;
 

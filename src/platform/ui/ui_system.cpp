@@ -180,6 +180,11 @@ void UiSystem::Hover(Vector2 p) {
 
 void UiSystem::AfterLateUpdate() {
   World* world = World::Current();
+  if (world) Arrange(*world);
+}
+
+void UiSystem::BeforeUpdate() {
+  World* world = World::Current();
   if (!world) return;
   if (AppInfo::ScreenWidth() > 0 && AppInfo::ScreenHeight() > 0) {
     Canvas::SetScreenSize({static_cast<float>(AppInfo::ScreenWidth()), static_cast<float>(AppInfo::ScreenHeight())});

@@ -13,9 +13,11 @@ class Renderer;
 
 // Lays out, and routes mouse and touch pointers to, the widgets of a world's canvases. A press
 // goes to the topmost raycast graphic under it and the nearest handler above that graphic; what
-// is behind never hears of it. Runs after LateUpdate, before the tweens.
+// is behind never hears of it. Pointers are routed before Update, so behaviours see a press in
+// the frame it happens; layouts are run again after LateUpdate for drawing.
 class UiSystem : public WorldSystem {
  public:
+  void BeforeUpdate() override;
   void AfterLateUpdate() override;
   int Order() const override { return -10; }
 
