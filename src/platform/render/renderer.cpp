@@ -1,49 +1,637 @@
 #include "platform/render/renderer.h"
 
+#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
 
+#include "platform/render/billboard.h"
 #include "platform/render/camera.h"
+#include "platform/render/gl_math.h"
+#include "platform/render/gl_program.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particles.h"
+#include "platform/render/quality.h"
+#include "platform/render/shaders.h"
+#include "platform/render/skid_marks.h"
+#include "platform/render/static_batch.h"
 #include "platform/scene/world.h"
 
 namespace zx {
 
+namespace {
+
+// Casters this far towards the sun beyond the view slice still throw shadows into it.
+constexpr float kCasterReach = 120.0f;
+
+struct Target {
+  GLuint fbo = 0;
+  int width = 0, height = 0;
+};
+
+// One opaque or see-through draw of a mesh range.
+struct MeshDraw {
+  const Mesh* mesh;
+  glm::mat4 model;
+  const Material* material;
+  uint32_t first, count;
+  bool receiveShadows;
+  float distance;
+};
+
+// A range of the per-frame stream of camera-facing quads and marks.
+struct StreamDraw {
+  GLint first;
+  GLsizei count;
+  const Texture* texture;
+  BlendMode blend;
+  float distance;
+};
+
+struct Scene {
+  std::vector<MeshRenderer*> dynamic;
+  std::vector<MeshRenderer*> statics;
+  const Light* light = nullptr;
+  RenderSettings settings;
+  bool hasSettings = false;
+  std::vector<ParticleSystem*> particles;
+  std::vector<SkidMarks*> skids;
+  std::vector<Billboard*> billboards;
+};
+
+Scene Gather(World& world) {
+  Scene s;
+  for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
+    if (!r->Enabled() || !r->GetMesh()) continue;
+    (r->isStatic ? s.statics : s.dynamic).push_back(r);
+  }
+  for (Light* l : world.FindObjectsOfType<Light>()) {
+    if (l->Enabled()) {
+      s.light = l;
+      break;
+    }
+  }
+  if (auto* rs = world.FindObjectOfType<RenderSettings>()) {
+    s.settings.skyTop = rs->skyTop;
+    s.settings.skyHorizon = rs->skyHorizon;
+    s.settings.skyBelow = rs->skyBelow;
+    s.settings.sunSize = rs->sunSize;
+    s.settings.ambientSky = rs->ambientSky;
+    s.settings.ambientGround = rs->ambientGround;
+    s.settings.ambientIntensity = rs->ambientIntensity;
+    s.settings.fog = rs->fog;
+    s.settings.fogColor = rs->fogColor;
+    s.settings.fogStart = rs->fogStart;
+    s.settings.fogEnd = rs->fogEnd;
+    s.hasSettings = true;
+  }
+  for (ParticleSystem* p : world.FindObjectsOfType<ParticleSystem>()) {
+    if (p->Enabled() && p->ParticleCount() > 0) s.particles.push_back(p);
+  }
+  for (SkidMarks* m : world.FindObjectsOfType<SkidMarks>()) {
+    if (m->Enabled() && m->MarkCount() > 0) s.skids.push_back(m);
+  }
+  for (Billboard* b : world.FindObjectsOfType<Billboard>()) {
+    if (b->Enabled()) s.billboards.push_back(b);
+  }
+  return s;
+}
+
+glm::vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+bool InMask(int mask, int layer) { return layer < 0 || layer > 31 || (mask & (1 << layer)) != 0; }
+
+}  // namespace
+
+struct Renderer::Impl {
+  GlProgram surface, depth, sky;
+  GLuint emptyVao = 0, streamVao = 0, streamVbo = 0;
+  GLsizeiptr streamCapacity = 0;
+  GLuint shadowFbo = 0, shadowTex = 0;
+  int shadowSize = 0;
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+  int sceneW = 0, sceneH = 0, sceneSamples = 0;
+  TexturePtr white;
+  StaticBatcher batcher;
+  int* drawCalls = nullptr;
+
+  // Per camera.
+  glm::mat4 viewProj{1}, lightVP{1};
+  Vector3 camPos, camRight, camUp, camForward;
+  bool shadowsOn = false;
+  float shadowTexel = 0, normalBias = 0, depthBias = 0;
+
+  ~Impl();
+  Status Init();
+  void Frame(World& world, int width, int height);
+  void EnsureShadowMap(int size);
+  Target EnsureSceneTarget(int width, int height, int samples);
+  void DrawCamera(const Camera& cam, const Scene& scene, const Target& target);
+  void RenderShadowMap(const Camera& cam, const Scene& scene, float aspect);
+  void SetFrameUniforms(const Scene& scene);
+  void DrawSky(const Camera& cam, const Scene& scene, float aspect);
+  void CollectMeshes(const Camera& cam, const Scene& scene, const Frustum& frustum, std::vector<MeshDraw>& opaque,
+                     std::vector<MeshDraw>& clear);
+  void DrawMesh(const MeshDraw& d);
+  void BuildStream(const Scene& scene, const Camera& cam, std::vector<GpuVertex>& verts, std::vector<StreamDraw>& marks,
+                   std::vector<StreamDraw>& sprites);
+  void DrawStream(const StreamDraw& d);
+  void SetBlend(BlendMode mode);
+  void BindTexture(const Texture* t);
+  void Count() { ++*drawCalls; }
+};
+
+Renderer::Renderer() = default;
+Renderer::~Renderer() = default;
+
+int Renderer::StaticBatchCount() const { return impl_ ? static_cast<int>(impl_->batcher.Batches().size()) : 0; }
+
 Status Renderer::Init() {
-  if (epoxy_gl_version() < 33) return Status::Fail("OpenGL 3.3 is needed, the driver offers " +
-                                                    std::to_string(epoxy_gl_version() / 10) + "." +
-                                                    std::to_string(epoxy_gl_version() % 10));
+  if (epoxy_gl_version() < 33) {
+    return Status::Fail("OpenGL 3.3 is needed, the driver offers " + std::to_string(epoxy_gl_version() / 10) + "." +
+                        std::to_string(epoxy_gl_version() % 10));
+  }
+  static SDL_GLContext lastContext = nullptr;
+  if (SDL_GL_GetCurrentContext() != lastContext) {
+    lastContext = SDL_GL_GetCurrentContext();
+    NewGlContextGeneration();
+  }
+  auto impl = std::make_unique<Impl>();
+  impl->drawCalls = &drawCalls_;
+  if (Status s = impl->Init(); !s) return s;
+  impl_ = std::move(impl);
   return Status::Ok();
 }
 
 void Renderer::Render(World& world, int width, int height) {
   drawCalls_ = 0;
-  glViewport(0, 0, width, height);
+  if (impl_) {
+    impl_->Frame(world, width, height);
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  for (auto& overlay : overlays_) overlay(world, width, height);
+}
+
+Renderer::Impl::~Impl() {
+  if (!SDL_GL_GetCurrentContext()) return;
+  glDeleteVertexArrays(1, &emptyVao);
+  glDeleteVertexArrays(1, &streamVao);
+  glDeleteBuffers(1, &streamVbo);
+  glDeleteFramebuffers(1, &shadowFbo);
+  glDeleteTextures(1, &shadowTex);
+  glDeleteFramebuffers(1, &sceneFbo);
+  glDeleteRenderbuffers(1, &sceneColor);
+  glDeleteRenderbuffers(1, &sceneDepth);
+}
+
+Status Renderer::Impl::Init() {
+  if (Status s = surface.Build("surface", shaders::kSurfaceVertex, shaders::kSurfaceFragment); !s) return s;
+  if (Status s = depth.Build("depth", shaders::kDepthVertex, shaders::kDepthFragment); !s) return s;
+  if (Status s = sky.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment); !s) return s;
+  glGenVertexArrays(1, &emptyVao);
+  glGenVertexArrays(1, &streamVao);
+  glGenBuffers(1, &streamVbo);
+  glBindVertexArray(streamVao);
+  glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
+  SetGpuVertexLayout();
+  glBindVertexArray(0);
+  auto w = TextureLibrary::Get("white");
+  if (!w) return Status::Fail(w.error());
+  white = w.value();
+  surface.Use();
+  glUniform1i(surface.Uniform("uTex"), 0);
+  glUniform1i(surface.Uniform("uShadowMap"), 1);
+  glUseProgram(0);
+  return Status::Ok();
+}
+
+void Renderer::Impl::EnsureShadowMap(int size) {
+  if (shadowSize == size) return;
+  if (!shadowTex) {
+    glGenTextures(1, &shadowTex);
+    glGenFramebuffers(1, &shadowFbo);
+  }
+  glBindTexture(GL_TEXTURE_2D, shadowTex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  shadowSize = size;
+}
+
+Target Renderer::Impl::EnsureSceneTarget(int width, int height, int samples) {
+  if (sceneW != width || sceneH != height || sceneSamples != samples) {
+    if (!sceneFbo) {
+      glGenFramebuffers(1, &sceneFbo);
+      glGenRenderbuffers(1, &sceneColor);
+      glGenRenderbuffers(1, &sceneDepth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    sceneW = width, sceneH = height, sceneSamples = samples;
+  }
+  return {sceneFbo, width, height};
+}
+
+void Renderer::Impl::Frame(World& world, int width, int height) {
+  Scene scene = Gather(world);
+  batcher.Update(scene.statics);
+  const QualityPreset& q = QualitySettings::Current();
+
+  auto cameras = world.FindObjectsOfType<Camera>();
+  std::erase_if(cameras, [](Camera* c) { return !c->Enabled(); });
+  std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) {
+    if (static_cast<bool>(a->targetTexture) != static_cast<bool>(b->targetTexture)) return a->targetTexture != nullptr;
+    return a->depth < b->depth;
+  });
+
+  // MSAA presets draw at full size: a multisampled target cannot be resolved into another size.
+  float scale = q.msaa > 1 ? 1.0f : mathf::Clamp(q.resolutionScale, 0.25f, 1.0f);
+  bool offscreen = q.msaa > 1 || scale < 1.0f;
+  Target screen{0, width, height};
+  if (offscreen) {
+    screen = EnsureSceneTarget(std::max(1, static_cast<int>(static_cast<float>(width) * scale)),
+                               std::max(1, static_cast<int>(static_cast<float>(height) * scale)), q.msaa);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, screen.fbo);
+  glViewport(0, 0, screen.width, screen.height);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  auto cameras = world.FindObjectsOfType<Camera>();
-  cameras.erase(std::remove_if(cameras.begin(), cameras.end(), [](Camera* c) { return !c->Enabled(); }),
-                cameras.end());
-  std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+
   for (Camera* cam : cameras) {
-    int x = static_cast<int>(cam->viewX * static_cast<float>(width));
-    int y = static_cast<int>(cam->viewY * static_cast<float>(height));
-    int w = static_cast<int>(cam->viewW * static_cast<float>(width));
-    int h = static_cast<int>(cam->viewH * static_cast<float>(height));
-    glViewport(x, y, w, h);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(x, y, w, h);
-    if (cam->clearFlags == CameraClear::SolidColor || cam->clearFlags == CameraClear::Skybox) {
-      Color c = cam->backgroundColor;
-      glClearColor(c.r, c.g, c.b, 1.0f);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else if (cam->clearFlags == CameraClear::DepthOnly) {
-      glClear(GL_DEPTH_BUFFER_BIT);
+    if (cam->targetTexture) {
+      const RenderTexture& rt = *cam->targetTexture;
+      DrawCamera(*cam, scene, {rt.Framebuffer(), rt.Width(), rt.Height()});
+    } else {
+      DrawCamera(*cam, scene, screen);
     }
-    glDisable(GL_SCISSOR_TEST);
   }
+
+  if (offscreen) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, screen.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, screen.width, screen.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      scale < 1.0f ? GL_LINEAR : GL_NEAREST);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
-  for (auto& overlay : overlays_) overlay(world, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindVertexArray(0);
+  glUseProgram(0);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void Renderer::Impl::DrawCamera(const Camera& cam, const Scene& scene, const Target& target) {
+  int x = static_cast<int>(cam.viewX * static_cast<float>(target.width));
+  int y = static_cast<int>(cam.viewY * static_cast<float>(target.height));
+  int w = std::max(1, static_cast<int>(cam.viewW * static_cast<float>(target.width)));
+  int h = std::max(1, static_cast<int>(cam.viewH * static_cast<float>(target.height)));
+  float aspect = static_cast<float>(w) / static_cast<float>(h);
+
+  const Transform& t = cam.transform();
+  camPos = t.Position();
+  Quaternion rot = t.Rotation();
+  camRight = rot * Vector3::Right();
+  camUp = rot * Vector3::Up();
+  camForward = rot * Vector3::Forward();
+  glm::mat4 proj = cam.orthographic
+                       ? glm::ortho(-cam.orthographicSize * aspect, cam.orthographicSize * aspect, -cam.orthographicSize,
+                                    cam.orthographicSize, cam.nearClipPlane, cam.farClipPlane)
+                       : glm::perspective(glm::radians(cam.fieldOfView), aspect, cam.nearClipPlane, cam.farClipPlane);
+  viewProj = proj * ViewMatrix(camPos, rot);
+
+  RenderShadowMap(cam, scene, aspect);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+  glViewport(x, y, w, h);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x, y, w, h);
+  glDepthMask(GL_TRUE);
+  if (cam.clearFlags == CameraClear::SolidColor) {
+    glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else if (cam.clearFlags == CameraClear::Skybox) {
+    glClear(GL_DEPTH_BUFFER_BIT);
+    DrawSky(cam, scene, aspect);
+  } else if (cam.clearFlags == CameraClear::DepthOnly) {
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+
+  Frustum frustum = Frustum::FromMatrix(viewProj);
+  std::vector<MeshDraw> opaque, seeThrough;
+  CollectMeshes(cam, scene, frustum, opaque, seeThrough);
+
+  surface.Use();
+  SetFrameUniforms(scene);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  SetBlend(BlendMode::Opaque);
+  std::sort(opaque.begin(), opaque.end(), [](const MeshDraw& a, const MeshDraw& b) {
+    if (a.material->mainTexture != b.material->mainTexture) return a.material->mainTexture < b.material->mainTexture;
+    return a.distance < b.distance;
+  });
+  for (const MeshDraw& d : opaque) DrawMesh(d);
+
+  std::vector<GpuVertex> verts;
+  std::vector<StreamDraw> marks, sprites;
+  BuildStream(scene, cam, verts, marks, sprites);
+  if (!verts.empty()) {
+    glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
+    auto bytes = static_cast<GLsizeiptr>(verts.size() * sizeof(GpuVertex));
+    if (bytes > streamCapacity) streamCapacity = std::max<GLsizeiptr>(bytes, 64 * 1024);
+    glBufferData(GL_ARRAY_BUFFER, streamCapacity, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, verts.data());
+  }
+
+  // Marks lie on the ground: drawn before other see-through things, pulled towards the camera.
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1.0f, -2.0f);
+  for (const StreamDraw& d : marks) DrawStream(d);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+
+  std::sort(seeThrough.begin(), seeThrough.end(),
+            [](const MeshDraw& a, const MeshDraw& b) { return a.distance > b.distance; });
+  for (const MeshDraw& d : seeThrough) DrawMesh(d);
+  std::sort(sprites.begin(), sprites.end(),
+            [](const StreamDraw& a, const StreamDraw& b) { return a.distance > b.distance; });
+  for (const StreamDraw& d : sprites) DrawStream(d);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void Renderer::Impl::RenderShadowMap(const Camera& cam, const Scene& scene, float aspect) {
+  const QualityPreset& q = QualitySettings::Current();
+  float distance = std::min({QualitySettings::ShadowDistance(), q.maxShadowDistance, cam.farClipPlane});
+  shadowsOn = scene.light && scene.light->shadows != LightShadows::None && q.shadowMapSize > 0 &&
+              distance > cam.nearClipPlane && !cam.orthographic;
+  if (!shadowsOn) return;
+  EnsureShadowMap(q.shadowMapSize);
+
+  // The corners of the view slice that receives shadows, in light space.
+  Vector3 toLight = -(scene.light->transform().Forward()).Normalized();
+  Vector3 lightUp = std::abs(toLight.y) > 0.99f ? Vector3::Forward() : Vector3::Up();
+  glm::mat4 lightView = glm::lookAt(glm::vec3(0), ToGlm(-toLight), ToGlm(lightUp));
+  float tanY = std::tan(glm::radians(cam.fieldOfView) * 0.5f), tanX = tanY * aspect;
+  glm::vec3 lo(1e30f), hi(-1e30f);
+  for (float d : {cam.nearClipPlane, distance}) {
+    for (float sx : {-1.0f, 1.0f}) {
+      for (float sy : {-1.0f, 1.0f}) {
+        Vector3 p = camPos + camForward * d + camRight * (sx * tanX * d) + camUp * (sy * tanY * d);
+        glm::vec3 l = glm::vec3(lightView * glm::vec4(ToGlm(p), 1.0f));
+        lo = glm::min(lo, l);
+        hi = glm::max(hi, l);
+      }
+    }
+  }
+  // Whole texels, so the shadow edges do not crawl as the camera moves.
+  float extent = std::max(hi.x - lo.x, hi.y - lo.y);
+  float texel = extent / static_cast<float>(q.shadowMapSize);
+  lo.x = std::floor(lo.x / texel) * texel;
+  lo.y = std::floor(lo.y / texel) * texel;
+  float nearZ = -hi.z - kCasterReach, farZ = -lo.z;
+  lightVP = glm::ortho(lo.x, lo.x + extent, lo.y, lo.y + extent, nearZ, farZ) * lightView;
+  shadowTexel = 1.0f / static_cast<float>(q.shadowMapSize);
+  normalBias = scene.light->shadowNormalBias * texel;
+  depthBias = scene.light->shadowBias / (farZ - nearZ);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glViewport(0, 0, shadowSize, shadowSize);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  depth.Use();
+  GLint mvp = depth.Uniform("uLightMVP");
+  Frustum lightFrustum = Frustum::FromMatrix(lightVP);
+  auto drawCaster = [&](const Mesh& mesh, const glm::mat4& model, uint32_t first, uint32_t count) {
+    glm::mat4 m = lightVP * model;
+    glUniformMatrix4fv(mvp, 1, GL_FALSE, glm::value_ptr(m));
+    mesh.Bind();
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
+    Count();
+  };
+  for (const StaticBatch& b : batcher.Batches()) {
+    if (b.castShadows && InMask(cam.cullingMask, b.layer) && lightFrustum.Intersects(b.bounds)) {
+      drawCaster(*b.mesh, glm::mat4(1.0f), 0, static_cast<uint32_t>(b.mesh->Data().indices.size()));
+    }
+  }
+  for (MeshRenderer* r : scene.dynamic) {
+    if (!r->castShadows || !InMask(cam.cullingMask, r->gameObject().layer)) continue;
+    glm::mat4 model = ModelMatrix(r->transform());
+    const Mesh& mesh = *r->GetMesh();
+    if (!lightFrustum.Intersects(TransformBounds(mesh.LocalBounds(), model))) continue;
+    for (int s = 0; s < mesh.SubMeshCount(); ++s) {
+      if (r->MaterialFor(s).blend != BlendMode::Opaque) continue;
+      const auto& sub = mesh.Data().submeshes[static_cast<size_t>(s)];
+      drawCaster(mesh, model, sub.first, sub.count);
+    }
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void Renderer::Impl::SetFrameUniforms(const Scene& scene) {
+  const RenderSettings& rs = scene.settings;
+  glUniformMatrix4fv(surface.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniformMatrix4fv(surface.Uniform("uLightVP"), 1, GL_FALSE, glm::value_ptr(lightVP));
+  glUniform3f(surface.Uniform("uCamPos"), camPos.x, camPos.y, camPos.z);
+  Vector3 toLight = scene.light ? -(scene.light->transform().Forward()).Normalized() : Vector3{-0.4f, 0.8f, -0.4f};
+  Color lc = scene.light ? scene.light->color * scene.light->intensity : Color::Black();
+  glUniform3f(surface.Uniform("uToLight"), toLight.x, toLight.y, toLight.z);
+  glUniform3fv(surface.Uniform("uLightColor"), 1, glm::value_ptr(Rgb(lc)));
+  glUniform3fv(surface.Uniform("uAmbSky"), 1, glm::value_ptr(Rgb(rs.ambientSky * rs.ambientIntensity)));
+  glUniform3fv(surface.Uniform("uAmbGround"), 1, glm::value_ptr(Rgb(rs.ambientGround * rs.ambientIntensity)));
+  glUniform3fv(surface.Uniform("uFogColor"), 1, glm::value_ptr(Rgb(rs.fogColor)));
+  float span = std::max(rs.fogEnd - rs.fogStart, 0.01f);
+  glUniform3f(surface.Uniform("uFog"), rs.fogStart, 1.0f / span, rs.fog ? 1.0f : 0.0f);
+  const QualityPreset& q = QualitySettings::Current();
+  float distance = std::min(QualitySettings::ShadowDistance(), q.maxShadowDistance);
+  float strength = scene.light ? scene.light->shadowStrength : 0.0f;
+  glUniform4f(surface.Uniform("uShadowParams"), depthBias, strength, distance, shadowTexel);
+  glUniform1f(surface.Uniform("uNormalBias"), normalBias);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowsOn ? shadowTex : 0);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void Renderer::Impl::DrawSky(const Camera& cam, const Scene& scene, float aspect) {
+  const RenderSettings& rs = scene.settings;
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  sky.Use();
+  float tanY = cam.orthographic ? 0.0f : std::tan(glm::radians(cam.fieldOfView) * 0.5f);
+  glUniform3f(sky.Uniform("uRight"), camRight.x, camRight.y, camRight.z);
+  glUniform3f(sky.Uniform("uUp"), camUp.x, camUp.y, camUp.z);
+  glUniform3f(sky.Uniform("uForward"), camForward.x, camForward.y, camForward.z);
+  glUniform2f(sky.Uniform("uTan"), tanY * aspect, tanY);
+  glUniform3fv(sky.Uniform("uTop"), 1, glm::value_ptr(Rgb(rs.skyTop)));
+  glUniform3fv(sky.Uniform("uHorizon"), 1, glm::value_ptr(Rgb(rs.skyHorizon)));
+  glUniform3fv(sky.Uniform("uBelow"), 1, glm::value_ptr(Rgb(rs.skyBelow)));
+  Vector3 sun = scene.light ? -(scene.light->transform().Forward()).Normalized() : Vector3::Up();
+  glUniform3f(sky.Uniform("uSunDir"), sun.x, sun.y, sun.z);
+  Color sc = scene.light ? scene.light->color : Color::Black();
+  glUniform3fv(sky.Uniform("uSunColor"), 1, glm::value_ptr(Rgb(sc)));
+  glUniform1f(sky.Uniform("uSunSize"), rs.sunSize);
+  glBindVertexArray(emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  Count();
+  glDepthMask(GL_TRUE);
+}
+
+void Renderer::Impl::CollectMeshes(const Camera& cam, const Scene& scene, const Frustum& frustum,
+                                   std::vector<MeshDraw>& opaque, std::vector<MeshDraw>& clear) {
+  auto add = [&](const Mesh& mesh, const glm::mat4& model, const Material& m, uint32_t first, uint32_t count,
+                 bool receive, const Bounds& b) {
+    MeshDraw d{&mesh, model, &m, first, count, receive, Distance(b.Center(), camPos)};
+    (m.blend == BlendMode::Opaque ? opaque : clear).push_back(d);
+  };
+  for (const StaticBatch& b : batcher.Batches()) {
+    if (!InMask(cam.cullingMask, b.layer) || !frustum.Intersects(b.bounds)) continue;
+    add(*b.mesh, glm::mat4(1.0f), b.material, 0, static_cast<uint32_t>(b.mesh->Data().indices.size()),
+        b.receiveShadows, b.bounds);
+  }
+  for (MeshRenderer* r : scene.dynamic) {
+    if (!InMask(cam.cullingMask, r->gameObject().layer)) continue;
+    glm::mat4 model = ModelMatrix(r->transform());
+    const Mesh& mesh = *r->GetMesh();
+    Bounds b = TransformBounds(mesh.LocalBounds(), model);
+    if (!frustum.Intersects(b)) continue;
+    for (int s = 0; s < mesh.SubMeshCount(); ++s) {
+      const auto& sub = mesh.Data().submeshes[static_cast<size_t>(s)];
+      if (sub.count) add(mesh, model, r->MaterialFor(s), sub.first, sub.count, r->receiveShadows, b);
+    }
+  }
+}
+
+void Renderer::Impl::SetBlend(BlendMode mode) {
+  if (mode == BlendMode::Opaque) {
+    glDisable(GL_BLEND);
+    return;
+  }
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, mode == BlendMode::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void Renderer::Impl::BindTexture(const Texture* t) {
+  glBindTexture(GL_TEXTURE_2D, t ? t->GlHandle() : white->GlHandle());
+}
+
+void Renderer::Impl::DrawMesh(const MeshDraw& d) {
+  const Material& m = *d.material;
+  glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(d.model)));
+  glUniformMatrix4fv(surface.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(d.model));
+  glUniformMatrix3fv(surface.Uniform("uNormalMat"), 1, GL_FALSE, glm::value_ptr(normalMat));
+  glUniform4f(surface.Uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
+  glUniform2f(surface.Uniform("uTiling"), m.tiling.x, m.tiling.y);
+  glUniform1i(surface.Uniform("uUnlit"), m.unlit ? 1 : 0);
+  glUniform1f(surface.Uniform("uGloss"), m.gloss);
+  int taps = QualitySettings::Current().softShadows ? 2 : 1;
+  glUniform1i(surface.Uniform("uShadows"), shadowsOn && d.receiveShadows ? taps : 0);
+  glFrontFace(glm::determinant(glm::mat3(d.model)) < 0.0f ? GL_CCW : GL_CW);
+  if (m.blend != BlendMode::Opaque) SetBlend(m.blend);
+  BindTexture(m.mainTexture.get());
+  d.mesh->Bind();
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.count), GL_UNSIGNED_INT,
+                 reinterpret_cast<void*>(static_cast<uintptr_t>(d.first) * sizeof(uint32_t)));
+  Count();
+}
+
+void Renderer::Impl::BuildStream(const Scene& scene, const Camera& cam, std::vector<GpuVertex>& verts,
+                                 std::vector<StreamDraw>& marks, std::vector<StreamDraw>& sprites) {
+  Vector3 facing = -camForward;
+  auto quad = [&](const Vector3& c, float halfW, float halfH, const Color& col) {
+    Vector3 r = camRight * halfW, u = camUp * halfH;
+    GpuVertex a = MakeGpuVertex(c - r - u, facing, {0, 0}, col), b = MakeGpuVertex(c - r + u, facing, {0, 1}, col);
+    GpuVertex d = MakeGpuVertex(c + r + u, facing, {1, 1}, col), e = MakeGpuVertex(c + r - u, facing, {1, 0}, col);
+    verts.insert(verts.end(), {a, b, d, a, d, e});
+  };
+  for (const SkidMarks* s : scene.skids) {
+    if (!InMask(cam.cullingMask, s->gameObject().layer)) continue;
+    auto first = static_cast<GLint>(verts.size());
+    const auto& all = s->Marks();
+    for (const SkidMarks::Mark& m : all) {
+      if (m.lastIndex < 0 || m.intensity <= 0.0f) continue;
+      const SkidMarks::Mark& p = all[static_cast<size_t>(m.lastIndex)];
+      Color c0 = s->color, c1 = s->color;
+      c0.a *= p.intensity;
+      c1.a *= m.intensity;
+      GpuVertex a = MakeGpuVertex(p.left, p.normal, {0, 0}, c0), b = MakeGpuVertex(p.right, p.normal, {1, 0}, c0);
+      GpuVertex d = MakeGpuVertex(m.left, m.normal, {0, 1}, c1), e = MakeGpuVertex(m.right, m.normal, {1, 1}, c1);
+      verts.insert(verts.end(), {a, b, e, a, e, d});
+    }
+    auto count = static_cast<GLsizei>(verts.size()) - first;
+    if (count) marks.push_back({first, count, nullptr, BlendMode::Alpha, 0});
+  }
+  for (const Billboard* b : scene.billboards) {
+    if (!InMask(cam.cullingMask, b->gameObject().layer)) continue;
+    auto first = static_cast<GLint>(verts.size());
+    Vector3 scale = b->transform().LossyScale();
+    Vector3 c = b->transform().Position();
+    quad(c, b->size.x * 0.5f * std::abs(scale.x), b->size.y * 0.5f * std::abs(scale.y), b->color);
+    sprites.push_back({first, 6, b->texture.texture.get(), b->blend, Distance(c, camPos)});
+  }
+  for (const ParticleSystem* p : scene.particles) {
+    if (!InMask(cam.cullingMask, p->gameObject().layer)) continue;
+    auto first = static_cast<GLint>(verts.size());
+    for (const Particle& pt : p->Particles()) {
+      float f = pt.age / pt.lifetime;
+      float size = pt.size * mathf::LerpUnclamped(1.0f, p->endSize / std::max(p->startSize, 1e-4f), f) * 0.5f;
+      quad(p->ToWorld(pt.position), size, size, p->ColorAt(f));
+    }
+    sprites.push_back({first, static_cast<GLsizei>(verts.size()) - first, p->texture.texture.get(), p->blend,
+                       Distance(p->transform().Position(), camPos)});
+  }
+}
+
+void Renderer::Impl::DrawStream(const StreamDraw& d) {
+  glm::mat4 identity(1.0f);
+  glUniformMatrix4fv(surface.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(identity));
+  glUniformMatrix3fv(surface.Uniform("uNormalMat"), 1, GL_FALSE, glm::value_ptr(glm::mat3(1.0f)));
+  glUniform4f(surface.Uniform("uColor"), 1, 1, 1, 1);
+  glUniform2f(surface.Uniform("uTiling"), 1, 1);
+  glUniform1i(surface.Uniform("uUnlit"), 1);
+  glUniform1i(surface.Uniform("uShadows"), 0);
+  glUniform1f(surface.Uniform("uGloss"), 0);
+  SetBlend(d.blend);
+  BindTexture(d.texture);
+  glBindVertexArray(streamVao);
+  glDrawArrays(GL_TRIANGLES, d.first, d.count);
+  Count();
 }
 
 }  // namespace zx

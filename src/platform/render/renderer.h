@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/storage/result.h"
@@ -9,10 +10,17 @@ namespace zx {
 
 class World;
 
-// Draws a world into the current GL framebuffer: every enabled camera in depth order, then the
-// overlays (the user interface) on top.
+// Draws a world into the current GL framebuffer: cameras with a target texture first, then every
+// enabled screen camera in depth order, then the overlays (the user interface) on top. After the
+// 3D pass framebuffer 0 is bound, the viewport covers the window, no program is bound, depth
+// testing, blending and culling are off.
 class Renderer {
  public:
+  Renderer();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
   Status Init();
   void Render(World& world, int width, int height);
 
@@ -20,10 +28,14 @@ class Renderer {
   void AddOverlay(Overlay overlay) { overlays_.push_back(std::move(overlay)); }
 
   int DrawCallsLastFrame() const { return drawCalls_; }
+  int StaticBatchCount() const;
+
+  struct Impl;
 
  private:
   std::vector<Overlay> overlays_;
   int drawCalls_ = 0;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace zx

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace zx::content {
+
+// Each adds its generators to the mesh library.
+void RegisterPropMeshes();
+void RegisterSceneryMeshes();
+void RegisterCarMeshes();
+
+}  // namespace zx::content

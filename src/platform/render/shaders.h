@@ -1,0 +1,136 @@
+#pragma once
+
+// GLSL of the renderer's three programs: lit surfaces (also unlit sprites and marks), shadow
+// depth, and the sky gradient.
+namespace zx::shaders {
+
+inline constexpr const char* kSurfaceVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+uniform mat4 uViewProj;
+uniform mat4 uLightVP;
+uniform vec2 uTiling;
+uniform float uNormalBias;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+out vec3 vShadow;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = uNormalMat * aNormal;
+  vUV = aUV * uTiling;
+  vColor = aColor;
+  vec4 ls = uLightVP * vec4(w.xyz + normalize(vNormal) * uNormalBias, 1.0);
+  vShadow = ls.xyz * 0.5 + 0.5;
+  gl_Position = uViewProj * w;
+}
+)";
+
+inline constexpr const char* kSurfaceFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+in vec3 vShadow;
+out vec4 oColor;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform sampler2DShadow uShadowMap;
+uniform int uUnlit;
+uniform int uShadows;   // 0 off, 1 one tap, 2 four taps
+uniform float uGloss;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbSky;
+uniform vec3 uAmbGround;
+uniform vec3 uCamPos;
+uniform vec3 uFogColor;
+uniform vec3 uFog;           // start, 1 / (end - start), on
+uniform vec4 uShadowParams;  // depth bias, strength, distance, texel size
+float Shadow() {
+  if (uShadows == 0 || any(lessThan(vShadow, vec3(0.0))) || any(greaterThan(vShadow, vec3(1.0)))) return 1.0;
+  float z = vShadow.z - uShadowParams.x;
+  float lit;
+  if (uShadows == 2) {
+    float t = uShadowParams.w;
+    lit = 0.25 * (texture(uShadowMap, vec3(vShadow.xy + vec2(-t, -t), z)) +
+                  texture(uShadowMap, vec3(vShadow.xy + vec2(t, -t), z)) +
+                  texture(uShadowMap, vec3(vShadow.xy + vec2(-t, t), z)) +
+                  texture(uShadowMap, vec3(vShadow.xy + vec2(t, t), z)));
+  } else {
+    lit = texture(uShadowMap, vec3(vShadow.xy, z));
+  }
+  float d = distance(vWorld, uCamPos);
+  float fade = clamp((uShadowParams.z - d) / (0.15 * uShadowParams.z), 0.0, 1.0);
+  return 1.0 - (1.0 - lit) * uShadowParams.y * fade;
+}
+void main() {
+  vec4 base = uColor * vColor * texture(uTex, vUV);
+  vec3 c = base.rgb;
+  if (uUnlit == 0) {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float ndl = max(dot(n, uToLight), 0.0);
+    float sh = ndl > 0.0 ? Shadow() : 1.0;
+    vec3 amb = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
+    c = base.rgb * (amb + uLightColor * (ndl * sh));
+    if (uGloss > 0.0) {
+      vec3 v = normalize(uCamPos - vWorld);
+      float spec = pow(max(dot(n, normalize(uToLight + v)), 0.0), 4.0 + uGloss * 60.0) * uGloss * sh;
+      float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * uGloss * 0.35;
+      c += uLightColor * spec * step(0.001, ndl) + uAmbSky * rim;
+    }
+  }
+  float f = clamp((distance(vWorld, uCamPos) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
+  oColor = vec4(mix(c, uFogColor, f), base.a);
+}
+)";
+
+inline constexpr const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uLightMVP;
+void main() { gl_Position = uLightMVP * vec4(aPos, 1.0); }
+)";
+
+inline constexpr const char* kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+inline constexpr const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vNdc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+out vec4 oColor;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec3 uForward;
+uniform vec2 uTan;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBelow;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform float uSunSize;
+void main() {
+  vec3 d = normalize(uForward + vNdc.x * uTan.x * uRight + vNdc.y * uTan.y * uUp);
+  vec3 c = d.y > 0.0 ? mix(uHorizon, uTop, pow(d.y, 0.55)) : mix(uHorizon, uBelow, clamp(-d.y * 6.0, 0.0, 1.0));
+  float s = max(dot(d, uSunDir), 0.0);
+  c += uSunColor * uSunSize * (smoothstep(0.9994, 0.9997, s) * 1.5 + pow(s, 16.0) * 0.35);
+  oColor = vec4(c, 1.0);
+}
+)";
+
+}  // namespace zx::shaders

@@ -1,0 +1,96 @@
+#include "platform/render/static_batch.h"
+
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include "platform/render/gl_math.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/scene/game_object.h"
+
+namespace zx {
+
+namespace {
+
+constexpr float kCell = 48.0f;
+
+using Key = std::tuple<const Texture*, float, float, float, bool, int, bool, bool, int, int, int>;
+
+Key KeyOf(const MeshRenderer& r, const Material& m, const Vector3& centre) {
+  return {m.mainTexture.get(), m.tiling.x, m.tiling.y, m.gloss, m.unlit, static_cast<int>(m.blend), r.castShadows,
+          r.receiveShadows, r.gameObject().layer, static_cast<int>(std::floor(centre.x / kCell)),
+          static_cast<int>(std::floor(centre.z / kCell))};
+}
+
+void AppendSubMesh(const MeshData& src, const MeshData::SubMesh& sub, const glm::mat4& model, const Color& tint,
+                   MeshData& dst) {
+  glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
+  std::map<uint32_t, uint32_t> remap;
+  for (uint32_t k = sub.first; k < sub.first + sub.count; ++k) {
+    uint32_t i = src.indices[k];
+    auto [it, added] = remap.emplace(i, static_cast<uint32_t>(dst.positions.size()));
+    if (added) {
+      dst.positions.push_back(FromGlm(glm::vec3(model * glm::vec4(ToGlm(src.positions[i]), 1.0f))));
+      dst.normals.push_back(FromGlm(glm::normalize(normalMat * ToGlm(src.normals[i]))));
+      dst.uvs.push_back(src.uvs[i]);
+      dst.colors.push_back(src.colors[i] * tint);
+    }
+    dst.indices.push_back(it->second);
+  }
+}
+
+// A mirroring transform flips the winding; put it back so front faces stay front faces.
+void FixWinding(MeshData& d, size_t firstIndex, const glm::mat4& model) {
+  if (glm::determinant(glm::mat3(model)) >= 0.0f) return;
+  for (size_t k = firstIndex; k + 2 < d.indices.size(); k += 3) std::swap(d.indices[k + 1], d.indices[k + 2]);
+}
+
+}  // namespace
+
+const std::vector<StaticBatch>& StaticBatcher::Update(const std::vector<MeshRenderer*>& statics) {
+  bool same = statics.size() == signature_.size();
+  for (size_t i = 0; same && i < statics.size(); ++i) {
+    same = signature_[i].first == statics[i] && signature_[i].second == statics[i]->Version();
+  }
+  if (!same) Rebuild(statics);
+  return batches_;
+}
+
+void StaticBatcher::Rebuild(const std::vector<MeshRenderer*>& statics) {
+  signature_.clear();
+  std::map<Key, std::pair<MeshData, const Material*>> groups;
+  std::map<Key, const MeshRenderer*> owners;
+  for (MeshRenderer* r : statics) {
+    signature_.emplace_back(r, r->Version());
+    const MeshPtr& mesh = r->GetMesh();
+    if (!mesh) continue;
+    glm::mat4 model = ModelMatrix(r->transform());
+    Vector3 centre = TransformBounds(mesh->LocalBounds(), model).Center();
+    const MeshData& data = mesh->Data();
+    for (int s = 0; s < mesh->SubMeshCount(); ++s) {
+      const Material& m = r->MaterialFor(s);
+      Key key = KeyOf(*r, m, centre);
+      auto& [merged, look] = groups[key];
+      look = &m;
+      owners[key] = r;
+      size_t first = merged.indices.size();
+      AppendSubMesh(data, data.submeshes[static_cast<size_t>(s)], model, m.color, merged);
+      FixWinding(merged, first, model);
+    }
+  }
+  batches_.clear();
+  for (auto& [key, group] : groups) {
+    StaticBatch b;
+    b.material = *group.second;
+    b.material.color = Color::White();
+    const MeshRenderer* owner = owners[key];
+    b.castShadows = owner->castShadows;
+    b.receiveShadows = owner->receiveShadows;
+    b.layer = owner->gameObject().layer;
+    b.mesh = std::make_shared<const Mesh>(std::move(group.first));
+    b.bounds = b.mesh->LocalBounds();
+    batches_.push_back(std::move(b));
+  }
+}
+
+}  // namespace zx

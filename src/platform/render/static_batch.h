@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+
+namespace zx {
+
+class MeshRenderer;
+
+// Level geometry merged into few meshes: one per look (texture and surface flags) and 48 m
+// cell, with the material colour baked into the vertices, so culling still works per cell.
+struct StaticBatch {
+  std::shared_ptr<const Mesh> mesh;
+  Material material;  // colour white: already in the vertices
+  bool castShadows = true, receiveShadows = true;
+  int layer = 0;
+  Bounds bounds;
+};
+
+class StaticBatcher {
+ public:
+  // Rebuilds only when the set of static renderers or one of them changed.
+  const std::vector<StaticBatch>& Update(const std::vector<MeshRenderer*>& statics);
+  const std::vector<StaticBatch>& Batches() const { return batches_; }
+
+ private:
+  void Rebuild(const std::vector<MeshRenderer*>& statics);
+  std::vector<std::pair<const MeshRenderer*, uint64_t>> signature_;
+  std::vector<StaticBatch> batches_;
+};
+
+}  // namespace zx

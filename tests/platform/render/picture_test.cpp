@@ -1,0 +1,186 @@
+// Pictures rendered headless and checked by their pixels.
+#include <epoxy/gl.h>
+
+#include "platform/render/billboard.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/quality.h"
+#include "platform/render/skid_marks.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/storage/paths.h"
+#include "render_env.h"
+
+namespace zx::test {
+namespace {
+
+// Ground, one box, a sun shining down and towards +x, a camera looking straight down: the
+// box's shadow falls on the +x side of it.
+struct ShadowStage {
+  World world;
+  Renderer renderer;
+  MeshRenderer* box = nullptr;
+  Camera* cam = nullptr;
+
+  ShadowStage() {
+    EXPECT_TRUE(renderer.Init());
+    QualitySettings::Reset();
+    QualitySettings::SetShadowDistance(60);
+    GameObject* c = world.CreateObject("Camera");
+    c->transform().localPosition = {0, 20, 0};
+    c->transform().localRotation = Quaternion::Euler(90, 0, 0);
+    cam = c->AddComponent<Camera>();
+    cam->fieldOfView = 40;
+    cam->clearFlags = CameraClear::SolidColor;
+    cam->backgroundColor = Color::Hex(0x202020);
+    GameObject* sun = world.CreateObject("Sun");
+    sun->transform().localRotation = Quaternion::Euler(50, 90, 0);
+    auto* light = sun->AddComponent<Light>();
+    light->shadowStrength = 1.0f;
+    GameObject* ground = world.CreateObject("Ground");
+    ground->transform().localPosition = {0, -0.5f, 0};
+    auto* g = ground->AddComponent<MeshRenderer>();
+    EXPECT_TRUE(g->SetMesh("box", {{"size", {60, 1, 60}}}));
+    g->material().color = Color::Hex(0xd9a066);
+    g->isStatic = true;
+    GameObject* b = world.CreateObject("Box");
+    b->transform().localPosition = {0, 1, 0};
+    box = b->AddComponent<MeshRenderer>();
+    EXPECT_TRUE(box->SetMesh("box", {{"size", {2, 2, 2}}}));
+    box->material().color = Color::Hex(0x3060c0);
+  }
+  // Screen x grows with world x, screen y with world z, for this camera.
+  float ShadowSideLuma(const Image& img) { return Average(img, 177, 84, 189, 96).Luma(); }
+  float LitSideLuma(const Image& img) { return Average(img, 100, 84, 112, 96).Luma(); }
+};
+
+TEST(Picture, TestSceneHasSkyGroundAndVariety) {
+  World world;
+  Renderer renderer;
+  ASSERT_TRUE(renderer.Init());
+  ASSERT_TRUE(world.Scenes().LoadNow("RenderTest"));
+  for (int i = 0; i < 10; ++i) world.Frame(1.0f / 60);
+  Image img = Shoot(world, renderer);
+  (void)WritePng("/tmp/scene.png", img);
+  EXPECT_FALSE(Uniform(img));
+  Rgb sky = Average(img, 0, 0, kShotW, 8);
+  Rgb ground = Average(img, 0, kShotH - 20, kShotW, kShotH);
+  EXPECT_GT(sky.b, sky.r) << "the sky is blue at the top";
+  EXPECT_GT(ground.r, ground.b) << "the sand is warm";
+  EXPECT_GT(renderer.DrawCallsLastFrame(), 5);
+}
+
+TEST(Picture, BoxShadowIsDarkerThanLitGround) {
+  ShadowStage s;
+  Image img = Shoot(s.world, s.renderer);
+  EXPECT_LT(s.ShadowSideLuma(img), s.LitSideLuma(img) * 0.7f);
+}
+
+TEST(Picture, ShadowDistanceZeroTurnsShadowsOff) {
+  ShadowStage s;
+  QualitySettings::SetShadowDistance(0);
+  Image img = Shoot(s.world, s.renderer);
+  EXPECT_NEAR(s.ShadowSideLuma(img), s.LitSideLuma(img), 0.02f);
+}
+
+TEST(Picture, EveryQualityPresetRenders) {
+  ShadowStage s;
+  for (int level = 0; level < QualitySettings::kPresetCount; ++level) {
+    SCOPED_TRACE(level);
+    QualitySettings::SetLevel(level);
+    Image img = Shoot(s.world, s.renderer);
+    EXPECT_FALSE(Uniform(img));
+    bool shadows = QualitySettings::Preset(level).shadowMapSize > 0;
+    EXPECT_EQ(s.ShadowSideLuma(img) < s.LitSideLuma(img) * 0.8f, shadows);
+  }
+  QualitySettings::Reset();
+}
+
+TEST(Picture, RenderTextureCameraFillsItsTexture) {
+  ShadowStage s;
+  GameObject* o = s.world.CreateObject("CloseUp");
+  o->transform().localPosition = {0, 1, -6};
+  auto* cam = o->AddComponent<Camera>();
+  cam->clearFlags = CameraClear::Skybox;
+  cam->targetTexture = RenderTexture::Named("CloseUpTest", 64, 48);
+  Image screen = Shoot(s.world, s.renderer);
+  std::vector<uint8_t> px = cam->targetTexture->ReadPixels();
+  ASSERT_EQ(px.size(), 64u * 48u * 4u);
+  Rgb centre = Average(px, 64, 28, 20, 36, 28);
+  Rgb corner = Average(px, 64, 0, 0, 4, 4);
+  EXPECT_GT(centre.b, centre.r) << "the blue box fills the middle";
+  EXPECT_GT(corner.Luma(), 0.3f) << "the sky fills the top";
+  EXPECT_EQ(RenderTexture::Find("CloseUpTest"), cam->targetTexture);
+  EXPECT_FALSE(Uniform(screen)) << "the screen camera still draws";
+}
+
+TEST(Picture, ReplacingAMaterialChangesThePicture) {
+  ShadowStage s;
+  Rgb before = Average(Shoot(s.world, s.renderer), 150, 80, 170, 100);
+  s.box->SetMaterial(0, Material::Colored(Color::Hex(0xe02020)));
+  Rgb after = Average(Shoot(s.world, s.renderer), 150, 80, 170, 100);
+  EXPECT_GT(before.b, before.r);
+  EXPECT_GT(after.r, after.b);
+}
+
+TEST(Picture, SpritesAndSkidMarksShow) {
+  ShadowStage s;
+  s.box->SetEnabled(false);
+  Rgb plain = Average(Shoot(s.world, s.renderer), 60, 80, 100, 100);
+  GameObject* m = s.world.CreateObject("Marks");
+  auto* marks = m->AddComponent<SkidMarks>();
+  marks->markWidth = 1.5f;
+  int last = -1;
+  for (float x = -9; x < -3; x += 0.5f) last = marks->AddSkidMark({x, 0, 0}, Vector3::Up(), 1.0f, last);
+  Rgb marked = Average(Shoot(s.world, s.renderer), 60, 86, 100, 94);
+  EXPECT_LT(marked.Luma(), plain.Luma() * 0.6f);
+
+  GameObject* glow = s.world.CreateObject("Glow");
+  glow->transform().localPosition = {0, 5, 0};
+  auto* sprite = glow->AddComponent<Billboard>();
+  sprite->color = Color::Hex(0x20ff20);
+  sprite->size = {3, 3};
+  Rgb centre = Average(Shoot(s.world, s.renderer), 155, 85, 165, 95);
+  EXPECT_GT(centre.g, centre.r + 0.2f);
+}
+
+TEST(Picture, CullingAndStaticBatchingKeepDrawCallsLow) {
+  ShadowStage s;
+  for (int i = 0; i < 40; ++i) {
+    GameObject* o = s.world.CreateObject("Crate");
+    o->transform().localPosition = {static_cast<float>(i % 8) + 1, 0.5f, static_cast<float>(i / 8) + 1};
+    auto* r = o->AddComponent<MeshRenderer>();
+    EXPECT_TRUE(r->SetMesh("box", {{"size", {0.5, 0.5, 0.5}}}));
+    r->isStatic = true;
+  }
+  Shoot(s.world, s.renderer);
+  EXPECT_EQ(s.renderer.StaticBatchCount(), 1) << "the ground and 40 crates share one batch";
+  EXPECT_EQ(s.renderer.DrawCallsLastFrame(), 4) << "batch and box, each in the shadow and the main pass";
+
+  s.cam->transform().localRotation = Quaternion::Euler(-90, 0, 0);
+  Shoot(s.world, s.renderer);
+  EXPECT_LE(s.renderer.DrawCallsLastFrame(), 4) << "looking away: only the shadow pass draws";
+}
+
+TEST(Picture, LeavesASaneStateForTheInterface) {
+  ShadowStage s;
+  QualitySettings::SetLevel(5);
+  GLint fb = -1, program = -1, viewport[4] = {};
+  bool checked = false;
+  s.renderer.AddOverlay([&](World&, int, int) {
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fb);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    checked = !glIsEnabled(GL_DEPTH_TEST) && !glIsEnabled(GL_BLEND) && !glIsEnabled(GL_SCISSOR_TEST);
+  });
+  Shoot(s.world, s.renderer);
+  QualitySettings::Reset();
+  EXPECT_EQ(fb, 0);
+  EXPECT_EQ(program, 0);
+  EXPECT_EQ(viewport[2], kShotW);
+  EXPECT_EQ(viewport[3], kShotH);
+  EXPECT_TRUE(checked);
+}
+
+}  // namespace
+}  // namespace zx::test
