@@ -17,11 +17,13 @@ Material Glossy(uint32_t hex, float gloss) {
   return m;
 }
 
-MeshRenderer& Part(GameObject& car, const std::string& name) {
+MeshRenderer& Part(GameObject& car, const std::string& name, bool isStatic) {
   Transform* t = car.transform().Find(name);
   GameObject* o = t ? &t->gameObject() : car.world().CreateObject(name, &car.transform());
   auto* r = o->GetComponent<MeshRenderer>();
-  return r ? *r : *o->AddComponent<MeshRenderer>();
+  if (!r) r = o->AddComponent<MeshRenderer>();
+  r->isStatic = isStatic;
+  return *r;
 }
 
 Material PaintMaterial(const std::string& body, int paint) {
@@ -45,7 +47,8 @@ void CarModel::Describe(zx::TypeBuilder<CarModel>& t) {
       .Field("engine", &CarModel::engine)
       .Field("exhaust", &CarModel::exhaust)
       .Field("suspension", &CarModel::suspension)
-      .Field("showEngine", &CarModel::showEngine);
+      .Field("showEngine", &CarModel::showEngine)
+      .Field("static", &CarModel::isStatic);
 }
 
 void CarModel::Awake() { Rebuild(); }
@@ -62,7 +65,7 @@ void CarModel::Rebuild() {
   // Bigger wheels lift the body so the tyres clear the arches.
   float lift = std::max(0.0f, radius - shape->wheelSize) * 0.8f;
 
-  MeshRenderer& b = Part(car, "Body");
+  MeshRenderer& b = Part(car, "Body", isStatic);
   b.transform().localPosition = {0, radius - shape->wheelSize * 0.5f + lift, 0};
   b.SetMesh("car_body", {{"model", body}});
   b.SetMaterials({Glossy(0x26272b, 0.2f), Glossy(0xdfe4ea, 1.0f), Glossy(0x1e2a36, 0.9f),
@@ -79,24 +82,24 @@ void CarModel::Rebuild() {
   for (int i = 0; i < 4; ++i) {
     float x = (i % 2 ? 0.5f : -0.5f) * (shape->track + (size == 2 ? 0.4f : 0.0f));
     float z = (i < 2 ? 0.5f : -0.5f) * shape->wheelBase;
-    MeshRenderer& w = Part(car, names[i]);
+    MeshRenderer& w = Part(car, names[i], isStatic);
     w.transform().localPosition = {x, radius, z};
     w.SetMesh("wheel", wheel);
     w.SetMaterials({Glossy(0x1c1c1e, 0.05f), Glossy(0xc9ccd1, 0.8f), Glossy(0x9aa0a6, 0.8f)});
-    MeshRenderer& s = Part(car, std::string("Spring") + names[i]);
+    MeshRenderer& s = Part(car, std::string("Spring") + names[i], isStatic);
     s.transform().localPosition = {x * 0.8f, radius, z};
     s.SetMesh("suspension", {{"level", suspension}});
     s.SetMaterials({Glossy(suspension == 1 ? 0xd62828 : 0xf1c40f, 0.5f), Glossy(0x3a3d42, 0.3f)});
   }
 
   float hoodZ = (shape->cabinFront + shape->length * 0.5f) * 0.5f;
-  MeshRenderer& e = Part(car, "Engine");
+  MeshRenderer& e = Part(car, "Engine", isStatic);
   e.transform().localPosition = bodyPos + Vector3{0, shape->belt - 0.18f, hoodZ};
   e.SetMesh("engine", {{"level", engine}});
   e.SetMaterials({Glossy(0xb0413e, 0.4f), Glossy(0xdfe4ea, 1.0f)});
   e.SetEnabled(showEngine && body != "bus");
 
-  MeshRenderer& x = Part(car, "Exhaust");
+  MeshRenderer& x = Part(car, "Exhaust", isStatic);
   x.transform().localPosition = bodyPos + Vector3{shape->width * 0.3f, shape->bottom + 0.05f, -shape->length * 0.5f + 0.2f};
   x.SetMesh("exhaust", {{"level", exhaust}});
   x.SetMaterials({Glossy(0xdfe4ea, 1.0f), Glossy(0x2e2f33, 0.2f)});

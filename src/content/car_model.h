@@ -10,7 +10,7 @@ namespace zx::content {
 // "WheelRR", "Engine", "Exhaust" and one "Spring" per wheel, each with a MeshRenderer.
 // Change the fields and call Rebuild() to swap parts at run time (the garage does this).
 //   {"type": "CarModel", "body": "muscle", "paint": 0, "wheelSize": 0, "tyre": "plain",
-//    "engine": 0, "exhaust": 0, "suspension": 0}
+//    "engine": 0, "exhaust": 0, "suspension": 0, "static": false}
 class CarModel : public Component {
   ZX_COMPONENT(CarModel, Component)
  public:
@@ -22,6 +22,7 @@ class CarModel : public Component {
   int exhaust = 0;              // 0..9
   int suspension = 0;           // 0..2
   bool showEngine = true;       // the engine stands out of the hood
+  bool isStatic = false;        // parked for good: the parts join the static batches
 
   static void Describe(zx::TypeBuilder<CarModel>& t);
   void Awake() override;

@@ -178,7 +178,7 @@ Result<MeshData> Wheel(const Json& p) {
     for (int i = 0; i < sides; ++i) {
       float a = kTau * static_cast<float>(i) / static_cast<float>(sides);
       b.SetPlacement({}, Quaternion::Euler(0, 0, -90) * Quaternion::Euler(0, -a * mathf::kRad2Deg, 0));
-      b.Box({r, 0, 0}, {0.1f, w * 0.9f, 0.12f});
+      b.Box({r - 0.05f, 0, 0}, {0.1f, w * 0.9f, 0.12f});
     }
     b.SetPlacement({}, Quaternion::Euler(0, 0, -90));
   }
@@ -284,16 +284,13 @@ Result<MeshData> Suspension(const Json& p) {
   int coils = 5 + level;
   MeshBuilder b;
   b.SetColor(Color::White());
-  const int perCoil = 8;
-  for (int i = 0; i < coils * perCoil; ++i) {
-    float a0 = kTau * static_cast<float>(i) / perCoil, a1 = kTau * static_cast<float>(i + 1) / perCoil;
-    Vector3 p0{std::cos(a0) * r, h * 0.1f + h * 0.8f * static_cast<float>(i) / (coils * perCoil), std::sin(a0) * r};
-    Vector3 p1{std::cos(a1) * r, h * 0.1f + h * 0.8f * static_cast<float>(i + 1) / (coils * perCoil), std::sin(a1) * r};
-    Vector3 mid = (p0 + p1) * 0.5f, along = p1 - p0;
-    b.SetPlacement(mid, Quaternion::LookRotation(along.Normalized()));
-    b.Box({}, {wire, wire, along.Magnitude() + wire});
+  // Ridged like a coil seen from the side, at a fraction of a real helix's triangles.
+  std::vector<Vector2> profile;
+  for (int i = 0; i <= coils * 2; ++i) {
+    float y = h * 0.1f + h * 0.8f * static_cast<float>(i) / static_cast<float>(coils * 2);
+    profile.push_back({i % 2 ? r + wire : r - wire, y});
   }
-  b.ResetPlacement();
+  b.Lathe(profile, 8, false);
   b.SetSubMesh(1);
   b.SetColor(Color::White());
   b.Cylinder({0, 0, 0}, r * 1.2f, h * 0.08f, 10);

@@ -135,13 +135,13 @@ MeshData Container(const Json& p) {
   b.SetColor(Shade(Color::White(), 0.7f));
   b.Box({0, s.y - 0.05f, 0}, {s.x, 0.1f, s.z});
   b.Box({0, 0.05f, 0}, {s.x, 0.1f, s.z});
-  for (float x : {-hx, hx}) {
+  for (float x : {-hx + 0.08f, hx - 0.08f}) {
     for (float z : {-hz + 0.08f, hz - 0.08f}) b.Box({x, s.y * 0.5f, z}, {0.16f, s.y, 0.16f});
   }
   b.SetColor(Shade(Color::White(), 0.55f));
   for (int i = 0; i < 4; ++i) {
     float z = -hz * 0.75f + static_cast<float>(i) * hz * 0.5f;
-    b.Box({hx + 0.02f, s.y * 0.5f, z}, {0.05f, s.y - 0.3f, 0.05f});
+    b.Box({hx - 0.025f, s.y * 0.5f, z}, {0.05f, s.y - 0.3f, 0.05f});
   }
   return b.Build();
 }

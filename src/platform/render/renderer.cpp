@@ -393,6 +393,10 @@ void Renderer::Impl::RenderShadowMap(const Camera& cam, const Scene& scene, floa
   shadowsOn = scene.light && scene.light->shadows != LightShadows::None && q.shadowMapSize > 0 &&
               distance > cam.nearClipPlane && !cam.orthographic;
   if (!shadowsOn) return;
+  // Never render into the map while it is bound for sampling.
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
   EnsureShadowMap(q.shadowMapSize);
 
   // The corners of the view slice that receives shadows, in light space.
@@ -444,8 +448,8 @@ void Renderer::Impl::RenderShadowMap(const Camera& cam, const Scene& scene, floa
                    reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
     Count();
   };
-  for (const StaticBatch& b : batcher.Batches()) {
-    if (b.castShadows && InMask(cam.cullingMask, b.layer) && lightFrustum.Intersects(b.bounds)) {
+  for (const StaticBatch& b : batcher.Casters()) {
+    if (InMask(cam.cullingMask, b.layer) && lightFrustum.Intersects(b.bounds)) {
       drawCaster(*b.mesh, glm::mat4(1.0f), 0, static_cast<uint32_t>(b.mesh->Data().indices.size()));
     }
   }

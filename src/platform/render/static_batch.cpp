@@ -60,6 +60,7 @@ void StaticBatcher::Rebuild(const std::vector<MeshRenderer*>& statics) {
   signature_.clear();
   std::map<Key, std::pair<MeshData, const Material*>> groups;
   std::map<Key, const MeshRenderer*> owners;
+  std::map<std::tuple<int, int, int>, MeshData> casterGroups;
   for (MeshRenderer* r : statics) {
     signature_.emplace_back(r, r->Version());
     const MeshPtr& mesh = r->GetMesh();
@@ -76,6 +77,10 @@ void StaticBatcher::Rebuild(const std::vector<MeshRenderer*>& statics) {
       size_t first = merged.indices.size();
       AppendSubMesh(data, data.submeshes[static_cast<size_t>(s)], model, m.color, merged);
       FixWinding(merged, first, model);
+      if (r->castShadows && m.blend == BlendMode::Opaque) {
+        MeshData& casters = casterGroups[{std::get<8>(key), std::get<9>(key), std::get<10>(key)}];
+        AppendSubMesh(data, data.submeshes[static_cast<size_t>(s)], model, Color::White(), casters);
+      }
     }
   }
   batches_.clear();
@@ -90,6 +95,14 @@ void StaticBatcher::Rebuild(const std::vector<MeshRenderer*>& statics) {
     b.mesh = std::make_shared<const Mesh>(std::move(group.first));
     b.bounds = b.mesh->LocalBounds();
     batches_.push_back(std::move(b));
+  }
+  casters_.clear();
+  for (auto& [cell, data] : casterGroups) {
+    StaticBatch b;
+    b.layer = std::get<0>(cell);
+    b.mesh = std::make_shared<const Mesh>(std::move(data));
+    b.bounds = b.mesh->LocalBounds();
+    casters_.push_back(std::move(b));
   }
 }
 

@@ -26,11 +26,14 @@ class StaticBatcher {
   // Rebuilds only when the set of static renderers or one of them changed.
   const std::vector<StaticBatch>& Update(const std::vector<MeshRenderer*>& statics);
   const std::vector<StaticBatch>& Batches() const { return batches_; }
+  // The same geometry merged per cell regardless of look, for the shadow pass.
+  const std::vector<StaticBatch>& Casters() const { return casters_; }
 
  private:
   void Rebuild(const std::vector<MeshRenderer*>& statics);
   std::vector<std::pair<const MeshRenderer*, uint64_t>> signature_;
   std::vector<StaticBatch> batches_;
+  std::vector<StaticBatch> casters_;
 };
 
 }  // namespace zx

@@ -61,7 +61,6 @@ TEST(Picture, TestSceneHasSkyGroundAndVariety) {
   ASSERT_TRUE(world.Scenes().LoadNow("RenderTest"));
   for (int i = 0; i < 10; ++i) world.Frame(1.0f / 60);
   Image img = Shoot(world, renderer);
-  (void)WritePng("/tmp/scene.png", img);
   EXPECT_FALSE(Uniform(img));
   Rgb sky = Average(img, 0, 0, kShotW, 8);
   Rgb ground = Average(img, 0, kShotH - 20, kShotW, kShotH);

@@ -1,0 +1,129 @@
+// The generated meshes: well formed, outward facing, repeatable, and the parts that must grow do.
+#include <gtest/gtest.h>
+
+#include "content/meshes/cars.h"
+#include "content/register.h"
+#include "platform/render/mesh.h"
+
+namespace zx {
+namespace {
+
+using Json = nlohmann::json;
+
+class Meshes : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { RegisterContentTypes(); }
+  static MeshData Make(const std::string& name, const Json& params = Json::object()) {
+    auto made = MeshLibrary::Get(name, params);
+    EXPECT_TRUE(made) << made.error();
+    return made ? made.value()->Data() : MeshData{};
+  }
+};
+
+// Front faces wind so that Cross(b - a, c - a) points out; the stored normals must agree.
+int BackwardTriangles(const MeshData& d) {
+  int bad = 0;
+  for (size_t k = 0; k + 2 < d.indices.size(); k += 3) {
+    uint32_t a = d.indices[k], b = d.indices[k + 1], c = d.indices[k + 2];
+    Vector3 face = Cross(d.positions[b] - d.positions[a], d.positions[c] - d.positions[a]);
+    if (face.SqrMagnitude() < 1e-12f) continue;
+    Vector3 n = d.normals[a] + d.normals[b] + d.normals[c];
+    if (Dot(face, n) < 0.0f) ++bad;
+  }
+  return bad;
+}
+
+TEST_F(Meshes, EveryGeneratorMakesWellFormedOutwardGeometry) {
+  for (const std::string& name : MeshLibrary::Names()) {
+    SCOPED_TRACE(name);
+    MeshData d = Make(name);
+    ASSERT_GT(d.indices.size(), 0u);
+    EXPECT_EQ(d.indices.size() % 3, 0u);
+    EXPECT_EQ(d.normals.size(), d.positions.size());
+    EXPECT_EQ(d.uvs.size(), d.positions.size());
+    EXPECT_EQ(d.colors.size(), d.positions.size());
+    for (uint32_t i : d.indices) ASSERT_LT(i, d.positions.size());
+    uint32_t covered = 0;
+    for (const auto& s : d.submeshes) covered += s.count;
+    EXPECT_EQ(covered, d.indices.size());
+    EXPECT_EQ(BackwardTriangles(d), 0);
+  }
+}
+
+TEST_F(Meshes, SameParametersGiveTheSameMeshAndSeedsVary) {
+  for (const char* name : {"mesa", "rock", "cactus", "bush"}) {
+    SCOPED_TRACE(name);
+    MeshLibrary::ClearCache();
+    MeshData a = Make(name, {{"seed", 4}});
+    MeshLibrary::ClearCache();
+    MeshData b = Make(name, {{"seed", 4}});
+    MeshData c = Make(name, {{"seed", 5}});
+    EXPECT_EQ(a.positions, b.positions);
+    EXPECT_NE(a.positions, c.positions);
+  }
+  EXPECT_EQ(MeshLibrary::Get("box", {{"size", {1, 2, 3}}}).value(), MeshLibrary::Get("box", {{"size", {1, 2, 3}}}).value())
+      << "shared, not rebuilt";
+}
+
+TEST_F(Meshes, SizesFollowTheParameters) {
+  struct Case {
+    const char* name;
+    Json params;
+    Vector3 size;
+  };
+  const Case cases[] = {
+      {"box", {{"size", {4, 1, 10}}}, {4, 1, 10}},
+      {"wedge", {{"size", {8, 2.4, 5}}}, {8, 2.4f, 5}},
+      {"container", Json::object(), {6.1f, 2.6f, 2.44f}},
+      {"loop", {{"radius", 6}, {"thickness", 0.4}}, {12.8f, 12.8f, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Vector3 got = Mesh(Make(c.name, c.params)).LocalBounds().Size();
+    EXPECT_NEAR(got.x, c.size.x, 0.05f);
+    EXPECT_NEAR(got.y, c.size.y, 0.05f);
+    if (c.size.z > 0) EXPECT_NEAR(got.z, c.size.z, 0.05f);
+  }
+}
+
+TEST_F(Meshes, EveryCarBodyHasItsFiveSlotsWithPaint) {
+  for (const content::CarShape& s : content::CarShapes()) {
+    SCOPED_TRACE(s.name);
+    MeshData d = Make("car_body", {{"model", std::string(s.name)}});
+    ASSERT_EQ(d.submeshes.size(), 5u);
+    EXPECT_GT(d.submeshes[4].count, 0u) << "paint";
+    EXPECT_GT(d.submeshes[2].count, 0u) << "glass";
+    Bounds b = Mesh(std::move(d)).LocalBounds();
+    EXPECT_NEAR(b.Size().z, s.length, 0.4f);
+  }
+  EXPECT_FALSE(MeshLibrary::Get("car_body", {{"model", "hovercraft"}}));
+}
+
+TEST_F(Meshes, PartsGrowWithTheirLevel) {
+  auto height = [&](const char* name, int level) {
+    return Mesh(Make(name, {{"level", level}})).LocalBounds().Size().y;
+  };
+  EXPECT_LT(height("engine", 0), height("engine", 5));
+  EXPECT_LT(height("engine", 5), height("engine", 9));
+  EXPECT_LT(Make("exhaust", {{"level", 0}}).VertexCount(), Make("exhaust", {{"level", 9}}).VertexCount())
+      << "more pipes";
+  EXPECT_LT(height("suspension", 0), height("suspension", 2));
+}
+
+TEST_F(Meshes, WheelsComeInThreeSizesAndFourTyres) {
+  for (int size = 0; size < 3; ++size) {
+    Bounds b = Mesh(Make("wheel", {{"size", size}})).LocalBounds();
+    EXPECT_NEAR(b.Size().y, 2 * content::WheelRadius(size), 0.02f);
+  }
+  size_t plain = Make("wheel", {{"tyre", "plain"}}).VertexCount();
+  for (const char* tyre : {"saw", "spikes", "chains"}) {
+    SCOPED_TRACE(tyre);
+    MeshData d = Make("wheel", {{"tyre", tyre}});
+    EXPECT_GT(d.VertexCount(), plain);
+    EXPECT_GT(d.submeshes[2].count, 0u) << "the steel slot";
+  }
+  EXPECT_FALSE(MeshLibrary::Get("wheel", {{"tyre", "square"}}));
+}
+
+}  // namespace
+}  // namespace zx
