@@ -15,7 +15,7 @@ namespace {
 
 using namespace zx;
 
-MeshData Wedge(float length, float height, float width) {
+CollisionMesh Wedge(float length, float height, float width) {
   return {{{0, 0, -width / 2}, {length, height, -width / 2}, {length, height, width / 2}, {0, 0, width / 2},
            {length, 0, -width / 2}, {length, 0, width / 2}},
           {0, 1, 2, 0, 2, 3, 4, 1, 2, 4, 2, 5}};

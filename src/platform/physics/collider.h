@@ -82,9 +82,9 @@ class MeshCollider : public Collider {
   static void Describe(TypeBuilder<MeshCollider>& t);
   Vector3 center;
   bool convex = false;
-  MeshData mesh;
+  CollisionMesh mesh;
   // Replaces the mesh; editing `mesh` in place only shows when its sizes change.
-  void SetMesh(MeshData data);
+  void SetMesh(CollisionMesh data);
   uint32_t MeshRevision() const { return meshRevision_; }
 
  private:

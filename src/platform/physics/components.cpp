@@ -87,7 +87,7 @@ Json FieldCodec<PhysicMaterial>::Write(const PhysicMaterial& v) {
               {"bounceCombine", std::string(EnumName(v.bounceCombine))}};
 }
 
-Status FieldCodec<MeshData>::Read(MeshData& v, const Json& j, FieldContext& ctx) {
+Status FieldCodec<CollisionMesh>::Read(CollisionMesh& v, const Json& j, FieldContext& ctx) {
   if (!j.is_object() || !j.contains("vertices") || !j.contains("indices")) {
     return detail::TypeError(ctx, "{\"vertices\": [[x, y, z], ...], \"indices\": [...]}");
   }
@@ -104,7 +104,7 @@ Status FieldCodec<MeshData>::Read(MeshData& v, const Json& j, FieldContext& ctx)
   return Status::Ok();
 }
 
-Json FieldCodec<MeshData>::Write(const MeshData& v) {
+Json FieldCodec<CollisionMesh>::Write(const CollisionMesh& v) {
   return Json{{"vertices", FieldCodec<std::vector<Vector3>>::Write(v.vertices)}, {"indices", v.indices}};
 }
 
@@ -196,7 +196,7 @@ void MeshCollider::Describe(TypeBuilder<MeshCollider>& t) {
   t.Field("center", &MeshCollider::center).Field("convex", &MeshCollider::convex).Field("mesh", &MeshCollider::mesh);
 }
 
-void MeshCollider::SetMesh(MeshData data) {
+void MeshCollider::SetMesh(CollisionMesh data) {
   mesh = std::move(data);
   ++meshRevision_;
 }

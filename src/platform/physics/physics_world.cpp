@@ -235,7 +235,7 @@ void PhysicsImpl::BuildShape(ColliderState& c, bool forMovingBody) {
     }
     case 3:
     case 4: {
-      const MeshData& m = *k.mesh;
+      const CollisionMesh& m = *k.mesh;
       size_t triangles = m.indices.size() / 3;
       if (m.vertices.empty() || (k.kind == 4 && triangles == 0)) {
         log::Error("physics: mesh collider on '" + col.gameObject().name + "' has no triangles");

@@ -40,10 +40,10 @@ struct PhysicMaterial {
 float CombinePhysicValues(float a, PhysicMaterialCombine ma, float b, PhysicMaterialCombine mb);
 
 // Vertex and index lists of a mesh collider; three indices per triangle.
-struct MeshData {
+struct CollisionMesh {
   std::vector<Vector3> vertices;
   std::vector<uint32_t> indices;
-  bool operator==(const MeshData&) const = default;
+  bool operator==(const CollisionMesh&) const = default;
 };
 
 enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
@@ -124,9 +124,9 @@ struct FieldCodec<PhysicMaterial> {
 };
 
 template <>
-struct FieldCodec<MeshData> {
-  static Status Read(MeshData& v, const Json& j, FieldContext& ctx);
-  static Json Write(const MeshData& v);
+struct FieldCodec<CollisionMesh> {
+  static Status Read(CollisionMesh& v, const Json& j, FieldContext& ctx);
+  static Json Write(const CollisionMesh& v);
 };
 
 template <>

@@ -45,7 +45,7 @@ struct ShapeKey {
   bool isTrigger = false;
   bool convex = false;
   Vector3 scale = Vector3::One();
-  const MeshData* mesh = nullptr;
+  const CollisionMesh* mesh = nullptr;
   size_t meshVertices = 0;
   size_t meshIndices = 0;
   uint32_t meshRevision = 0;

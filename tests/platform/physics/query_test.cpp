@@ -85,7 +85,7 @@ TEST_F(RayTest, OverlapSphereFindsCollidersTouchingIt) {
 
 TEST_F(PhysicsTest, MeshCollidersOfTrianglesAndHulls) {
   // A ramp surface of two triangles rising along +x.
-  MeshData ramp{{{0, 0, -2}, {4, 2, -2}, {4, 2, 2}, {0, 0, 2}}, {0, 1, 2, 0, 2, 3}};
+  CollisionMesh ramp{{{0, 0, -2}, {4, 2, -2}, {4, 2, 2}, {0, 0, 2}}, {0, 1, 2, 0, 2, 3}};
   GameObject* surface = Object("ramp", {0, 0, 0});
   surface->AddComponent<MeshCollider>()->SetMesh(ramp);
   RaycastHit hit;
@@ -93,7 +93,7 @@ TEST_F(PhysicsTest, MeshCollidersOfTrianglesAndHulls) {
   EXPECT_NEAR(hit.point.y, 1.0f, 1e-3f);
   EXPECT_NEAR(hit.normal.x, -0.4472f, 1e-3f);
 
-  MeshData tetra{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 1, 2, 0, 1, 3, 0, 2, 3, 1, 2, 3}};
+  CollisionMesh tetra{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 1, 2, 0, 1, 3, 0, 2, 3, 1, 2, 3}};
   GameObject* rock = Object("rock", {1, 5, 0});
   auto* hull = rock->AddComponent<MeshCollider>();
   hull->convex = true;
