@@ -45,6 +45,18 @@ float TireValue() {
   return p ? p->GetTireValue() : 0.1f;
 }
 
+int TyreIndex() {
+  PlayerDataManager* p = Player();
+  if (!p) return 0;
+  bool lent = p->useTemporaryPart && p->temporaryPartType == 2;
+  return lent ? p->temporaryPart : p->selectedTires;
+}
+
+bool HasBoxBreakingTyres() {
+  int tyres = TyreIndex();
+  return tyres == 5 || tyres == 6 || tyres == 9;
+}
+
 float SuspensionValue() {
   PlayerDataManager* p = Player();
   return p ? p->GetSuspensionValue() : 0.16f;

@@ -26,6 +26,9 @@ void SetFailreason(FailReason reason);
 bool RaceStarted();
 float NitroLevel();
 float TireValue();
+// The tyre index in use: the lent tyres while a lent tyre part is active.
+int TyreIndex();
+bool HasBoxBreakingTyres();
 float SuspensionValue();
 float EngineValue();
 CarType SelectedCar();

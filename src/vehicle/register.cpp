@@ -2,7 +2,9 @@
 
 #include "platform/scene/type_info.h"
 #include "vehicle/car_controller.h"
+#include "vehicle/car_controller_v2.h"
 #include "vehicle/car_health_handler.h"
+#include "vehicle/car_parts.h"
 #include "vehicle/driving_buttons.h"
 #include "vehicle/drivetrain.h"
 #include "vehicle/wheel.h"
@@ -16,6 +18,9 @@ void RegisterVehicleTypes() {
   TypeRegistry::Register<AntiRollBar>();
   TypeRegistry::Register<CarController>();
   TypeRegistry::Register<CarHealthHandler>();
+  TypeRegistry::Register<CarControllerV2>();
+  TypeRegistry::Register<CarBottomScript>();
+  TypeRegistry::Register<Rider>();
   TypeRegistry::Register<UnFreezeDetector>();
   TypeRegistry::Register<ForwardButtonHandler>();
   TypeRegistry::Register<BackwardButtonHandler>();

@@ -144,6 +144,7 @@ void Wheel::Start() {
   else ApplyUpgradeSize();
   currentWheel = 0;
   baseWheelPosition = transform().localPosition;
+  if (parent) collisionHandler_ = parent->gameObject().GetComponent<BoxShatterer>();
   if (parent && parent->gameObject().CompareTag("policecar")) {
     policeControl_ = parent->gameObject().GetComponent<CarController>();
     policeHealth_ = parent->gameObject().GetComponent<CarHealthHandler>();
@@ -225,6 +226,7 @@ bool Wheel::FindGround(RaycastHit& hit, bool& ramp, bool& seesaw) {
   } else {
     isSpikeHit = false;
   }
+  if (other->CompareTag("box")) BreakBox(*other);
   if (!hit.collider->isTrigger) return true;
   std::vector<RaycastHit> hits;
   physics.RaycastAll(origin, -up, hits, reach, kDefaultRaycastLayers, true);
@@ -234,6 +236,11 @@ bool Wheel::FindGround(RaycastHit& hit, bool& ramp, bool& seesaw) {
     return true;
   }
   return false;
+}
+
+void Wheel::BreakBox(GameObject& box) {
+  if (!collisionHandler_ || !run::HasBoxBreakingTyres()) return;
+  collisionHandler_->ShatterTheBox(box, body_->Velocity().Magnitude());
 }
 
 void Wheel::Simulate(float dt) {

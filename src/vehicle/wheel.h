@@ -13,6 +13,14 @@ class CarController;
 class CarHealthHandler;
 class SkidMarks;
 
+// Breaks a box that a wheel rolls over. The car's coin and box handler implements it; the wheel
+// only asks when the player's tyres can break boxes.
+class BoxShatterer {
+ public:
+  virtual ~BoxShatterer() = default;
+  virtual void ShatterTheBox(GameObject& box, float carSpeed) = 0;
+};
+
 // One wheel of a car: casts its ray, pushes the body up with a spring-damper, grips the
 // ground with a slip-ratio / slip-angle tyre model in sub-steps and integrates its own spin.
 class Wheel : public Behaviour {
@@ -110,6 +118,7 @@ class Wheel : public Behaviour {
   bool PolicePaused() const;
   void Simulate(float dt);
   bool FindGround(RaycastHit& hit, bool& ramp, bool& seesaw);
+  void BreakBox(GameObject& box);
   void OnGround(const RaycastHit& hit, bool seesaw, float dt);
   void InAir(float dt);
   void LaySkidMark(const RaycastHit* hit);
@@ -122,6 +131,7 @@ class Wheel : public Behaviour {
   CarController* policeControl_ = nullptr;
   CarHealthHandler* policeHealth_ = nullptr;
   SkidMarks* skid_ = nullptr;
+  BoxShatterer* collisionHandler_ = nullptr;
   bool started_ = false;
 };
 
