@@ -1,0 +1,109 @@
+// A 60 s autopilot run of "Great Jump" without a renderer: the physics and the behaviours
+// alone, in whole 1/60 s frames. Reports how many times faster than real time it runs.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "cameras/register.h"
+#include "core/game_data.h"
+#include "core/game_engine.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/world.h"
+#include "platform/time/time.h"
+#include "content/register.h"
+#include "core/register.h"
+#include "levels/register.h"
+#include "platform/physics/register.h"
+#include "platform/render/register.h"
+#include "platform/scene/register.h"
+#include "platform/storage/log.h"
+#include "platform/storage/paths.h"
+#include "platform/ui/register.h"
+#include "playerdata/register.h"
+#include "vehicle/register.h"
+#include "world/level_drive.h"
+#include "world/register.h"
+
+namespace {
+
+void RegisterAll() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  zx::log::SetQuiet(true);
+  zx::RegisterSceneTypes();
+  zx::RegisterRenderTypes();
+  zx::RegisterPhysicsTypes();
+  zx::RegisterContentTypes();
+  zx::RegisterCoreTypes();
+  zx::RegisterPlayerDataTypes();
+  zx::RegisterLevelTypes();
+  zx::RegisterVehicleTypes();
+  zx::RegisterUiTypes();
+  zx::RegisterWorldTypes();
+  zx::RegisterCameraTypes();
+}
+
+void Trace(zx::World& world) {
+  if (zx::Time::FrameCount() % 30 != 0) return;
+  for (zx::GameObject* go : world.FindAllWithTag("car")) {
+    auto* body = go->GetComponent<zx::Rigidbody>();
+    if (!body) continue;
+    zx::Vector3 p = go->transform().Position(), v = body->Velocity(), f = go->transform().Forward();
+    auto* e = zx::GameData::data ? zx::GameData::data->mGameEngine : nullptr;
+    std::cout << "t=" << zx::Time::Now() << " x=" << p.x << " y=" << p.y << " vx=" << v.x << " vy=" << v.y
+              << " pitch=" << std::atan2(f.y, f.x) * 57.3f << " gas=" << (e && e->pressingForwardButton)
+              << " brake=" << (e && e->pressingBackwardButton) << " coins=" << (e ? e->singleRunCoins : 0) << '\n';
+  }
+}
+
+void BM_GreatJumpSixtySeconds(benchmark::State& state) {
+  RegisterAll();
+  auto scratch = std::filesystem::temp_directory_path() / "zx_level_bench";
+  double simulated = 0, wall = 0;
+  for (auto _ : state) {
+    std::filesystem::remove_all(scratch);
+    zx::LevelDriveOptions o{{zx::Theme::EArizona, 2}, scratch, 60, {}};
+    o.maxSeconds = 60;
+    auto start = std::chrono::steady_clock::now();
+    nlohmann::json r = zx::DriveLevel(o);
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    simulated += r.value("frames", 0) / 60.0;
+    benchmark::DoNotOptimize(r);
+  }
+  state.counters["simulated_s"] = simulated / static_cast<double>(state.iterations());
+  state.counters["x_real_time"] = wall > 0 ? simulated / wall : 0;
+}
+BENCHMARK(BM_GreatJumpSixtySeconds)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // `level_bench --drive THEME:N [--trace]` plays one level and prints its report (for the
+  // level checker); with --trace also the car's x, y, speed and pitch twice a second.
+  if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--drive") {
+    RegisterAll();
+    auto choice = zx::ParseLevelChoice(argv[2]);
+    if (!choice) {
+      std::cerr << choice.error() << '\n';
+      return 2;
+    }
+    auto scratch = std::filesystem::temp_directory_path() / ("zx_level_drive_" + std::to_string(choice.value().level));
+    std::filesystem::remove_all(scratch);
+    zx::LevelDriveOptions o{choice.value(), scratch, 200, {}};
+    if (argc == 4) {
+      o.afterFrame = Trace;
+      zx::log::SetQuiet(false);
+    }
+    std::cout << zx::DriveLevel(o).dump() << '\n';
+    std::filesystem::remove_all(scratch);
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}

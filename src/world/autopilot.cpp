@@ -1,0 +1,172 @@
+#include "world/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/game_engine.h"
+#include "platform/math/mathf.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/world.h"
+#include "platform/storage/log.h"
+#include "platform/time/time.h"
+#include "vehicle/car_controller.h"
+#include "vehicle/level_run.h"
+#include "world/course/course_scene.h"
+
+namespace zx {
+
+namespace {
+
+std::shared_ptr<const course::Course>& LevelCourseSlot() {
+  static std::shared_ptr<const course::Course> c;
+  return c;
+}
+
+constexpr float kLookAhead = 60;    // m of course the driver reads ahead
+constexpr float kPitchBand = 4;     // degrees of error left alone in the air
+
+}  // namespace
+
+void Autopilot::SetLevelCourse(std::shared_ptr<const course::Course> c) { LevelCourseSlot() = std::move(c); }
+std::shared_ptr<const course::Course> Autopilot::LevelCourse() { return LevelCourseSlot(); }
+
+void Autopilot::Describe(TypeBuilder<Autopilot>& t) {
+  t.Field("layout", &Autopilot::layout)
+      .Field("braking", &Autopilot::braking)
+      .Field("speedBand", &Autopilot::speedBand)
+      .Field("pitchGain", &Autopilot::pitchGain)
+      .Field("spinGain", &Autopilot::spinGain)
+      .Field("enabledDriving", &Autopilot::enabledDriving);
+}
+
+void Autopilot::Start() {
+  if (!layout.empty()) {
+    auto c = course::LoadLayout(layout);
+    if (!c) {
+      log::Error("autopilot: " + c.error());
+      return;
+    }
+    course_ = std::make_shared<const course::Course>(c.take());
+    return;
+  }
+  course_ = LevelCourse();
+}
+
+void Autopilot::OnDisable() { Press(false, false, false, false); }
+
+bool Autopilot::FindCar() {
+  if (car_ && body_ && car_->ActiveInHierarchy()) return true;
+  body_ = nullptr;
+  controller_ = nullptr;
+  for (GameObject* go : gameObject().world().FindAllWithTag("car")) {
+    auto* controller = go->GetComponent<CarController>();
+    auto* body = go->GetComponent<Rigidbody>();
+    if (!controller || !body || controller->automaticGasControl) continue;
+    car_ = go;
+    body_ = body;
+    controller_ = controller;
+    return true;
+  }
+  return false;
+}
+
+void Autopilot::Press(bool gas, bool brake, bool flipForward, bool flipBackward) {
+  GameEngine* engine = run::Engine();
+  if (!engine) return;
+  engine->pressingForwardButton = gas;
+  engine->pressingBackwardButton = brake;
+  engine->pressingFlipforwardButton = flipForward;
+  engine->pressingFlipbackwardButton = flipBackward;
+}
+
+float Autopilot::WantedSpeed(float x, float speed) const {
+  if (!course_) return 0;
+  float wanted = course_->LineSpeedAt(x);
+  float reach = std::min(kLookAhead, speed * speed / (2 * braking) + 5);
+  for (float dx = 1; dx <= reach; dx += 1) {
+    float later = course_->LineSpeedAt(x + dx);
+    if (later >= wanted) continue;
+    wanted = std::min(wanted, std::sqrt(later * later + 2 * braking * dx));
+  }
+  return wanted;
+}
+
+float Autopilot::SlopeAt(float x, float y) const {
+  float a = 0, b = 0;
+  if (!course_->SurfaceBelow(x - 0.75f, y, a) || !course_->SurfaceBelow(x + 0.75f, y, b)) return 0;
+  return std::atan2(b - a, 1.5f) * mathf::kRad2Deg;
+}
+
+// Where the flight meets the road, and the road's slope there.
+float Autopilot::LandingSlope(const Vector3& p, const Vector3& v) const {
+  const float g = 9.81f;
+  for (float t = 0.05f; t < 4; t += 0.05f) {
+    float x = p.x + v.x * t;
+    float yy = p.y + v.y * t - 0.5f * g * t * t;
+    float ground = 0;
+    if (course_->SurfaceBelow(x, yy + 3, ground) && yy - 0.8f <= ground) return SlopeAt(x, ground + 0.5f);
+  }
+  return 0;
+}
+
+// On a lift: roll on until the middle of the deck, then hold still until it is up.
+bool Autopilot::LiftHold(float x, float y) {
+  for (const course::Mechanism& m : course_->mechanisms) {
+    if (m.motion != course::Motion::Lift) continue;
+    if (x < m.pivot.x - 1.5f || x > m.pivot.x + 6) continue;
+    return y < m.pivot.y + m.travel - 0.3f;
+  }
+  return false;
+}
+
+void Autopilot::FixedUpdate() {
+  if (!enabledDriving || !course_ || !FindCar()) return;
+  GameEngine* engine = run::Engine();
+  if (engine && (engine->failreason != FailReason::ENone || engine->levelFinished)) {
+    Press(false, false, false, false);
+    return;
+  }
+  Vector3 p = car_->transform().Position();
+  Vector3 v = body_->Velocity();
+  float speed = v.x;
+  bool grounded = controller_->IsAnyWheelOnGround();
+  Vector3 fwd = car_->transform().Forward();
+  float pitch = std::atan2(fwd.y, fwd.x) * mathf::kRad2Deg;
+  float spin = body_->AngularVelocity().z * mathf::kRad2Deg;
+
+  float wanted = WantedSpeed(p.x, std::max(0.0f, speed));
+  if (p.x > course_->finishX) wanted = 0;
+  course::Manoeuvre what = course_->ManoeuvreAt(p.x);
+  bool hold = what == course::Manoeuvre::Lift && LiftHold(p.x, p.y);
+  if (hold) {
+    bool onDeck = false;
+    for (const course::Mechanism& m : course_->mechanisms) {
+      if (m.motion == course::Motion::Lift && p.x > m.pivot.x - 1.5f) onDeck = true;
+    }
+    if (onDeck) wanted = 0;
+  }
+  if (speed < wanted - speedBand) {
+    gas_ = true;
+    brake_ = false;
+  } else if (speed > wanted + speedBand) {
+    gas_ = false;
+    brake_ = speed > 0.3f;
+  } else {
+    gas_ = speed < wanted;
+    brake_ = false;
+  }
+  if (wanted <= 0.01f) {
+    gas_ = false;
+    brake_ = speed > 0.2f;
+  }
+  bool flipForward = false, flipBackward = false;
+  if (!grounded) {
+    float aim = LandingSlope(p, v);
+    float u = pitchGain * mathf::DeltaAngle(pitch, aim) - spinGain * spin;
+    flipBackward = u > kPitchBand * pitchGain;
+    flipForward = u < -kPitchBand * pitchGain;
+  }
+  Press(gas_, brake_, flipForward, flipBackward);
+}
+
+}  // namespace zx

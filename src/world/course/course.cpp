@@ -1,0 +1,691 @@
+#include "world/course/course.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+
+#include "platform/math/mathf.h"
+
+namespace zx::course {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr float kSampleStep = 1.5f;  // length of the straight slabs that make up a curve
+constexpr float kKillDepth = 2.0f;   // height of the out-of-bounds volumes
+// A car leaves a kicker flatter than the lip: its suspension gives and its wheelbase spans
+// the curve. Flights are planned with this share of the lip angle.
+constexpr float kLipKeep = 0.65f;
+
+float Rad(float deg) { return deg * mathf::kDeg2Rad; }
+
+// One piece's parameters, with errors that name the piece.
+class Params {
+ public:
+  Params(const json& j, std::string where) : j_(j), where_(std::move(where)) {}
+  float Num(const char* key, float fallback) {
+    if (!j_.contains(key)) return fallback;
+    if (!j_[key].is_number()) {
+      Fail(std::string("\"") + key + "\" must be a number");
+      return fallback;
+    }
+    return j_[key].get<float>();
+  }
+  float Positive(const char* key, float fallback) {
+    float v = Num(key, fallback);
+    if (!(v > 0)) Fail(std::string("\"") + key + "\" must be above 0");
+    return v;
+  }
+  std::string Str(const char* key, const std::string& fallback) {
+    if (!j_.contains(key)) return fallback;
+    if (!j_[key].is_string()) {
+      Fail(std::string("\"") + key + "\" must be a string");
+      return fallback;
+    }
+    return j_[key].get<std::string>();
+  }
+  bool Has(const char* key) const { return j_.contains(key); }
+  const json& Raw(const char* key) const { return j_[key]; }
+  void Fail(const std::string& why) {
+    if (error_.empty()) error_ = where_ + ": " + why;
+  }
+  const std::string& Error() const { return error_; }
+
+ private:
+  const json& j_;
+  std::string where_;
+  std::string error_;
+};
+
+class Builder {
+ public:
+  Course course;
+
+  Status Run(const json& layout) {
+    if (!layout.is_object()) return Status::Fail("a layout is an object with \"pieces\"");
+    course.name = layout.value("name", std::string());
+    course.dust = layout.value("dust", true);
+    cruise_ = layout.value("cruise", 18.0f);
+    if (!layout.contains("pieces") || !layout["pieces"].is_array() || layout["pieces"].empty()) {
+      return Status::Fail("a layout needs a non-empty \"pieces\" list");
+    }
+    BeginStrip(true);
+    course.startX = 6;
+    course.startY = 0;
+    AddLine(-1000, cruise_, Manoeuvre::Drive);
+    const json& pieces = layout["pieces"];
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      if (Status s = Piece(pieces[i], i); !s) return s;
+    }
+    if (course.finishX <= 0) return Status::Fail("the layout has no \"finish\" piece");
+    Finish();
+    return Status::Ok();
+  }
+
+ private:
+  struct Strip {
+    std::vector<SurfacePoint> points;
+    bool fill = true;
+  };
+
+  float x_ = 0, y_ = 0;
+  float floor_ = 0;         // the desert floor the course stands on
+  float cruise_ = 18;
+  float lastSlope_ = 0;     // degrees, of the road just behind the pen
+  float launchSpeed_ = 0;   // set by a kicker for the gap after it
+  float launchAngle_ = 0;
+  bool launched_ = false;
+  std::vector<Strip> strips_;
+  std::vector<SurfacePoint> terrain_{{-60, 0}};
+  int groups_ = 0;
+  uint32_t seed_ = 7;
+
+  Status Piece(const json& piece, size_t index) {
+    std::string where = "piece " + std::to_string(index);
+    if (!piece.is_object() || !piece.contains("type") || !piece["type"].is_string()) {
+      return Status::Fail(where + ": needs a \"type\"");
+    }
+    std::string type = piece["type"].get<std::string>();
+    where += " (" + type + ")";
+    static const std::map<std::string, void (Builder::*)(Params&)> table = {
+        {"flat", &Builder::Flat},           {"slope", &Builder::Slope},     {"hill", &Builder::Hill},
+        {"kicker", &Builder::Kicker},       {"gap", &Builder::Gap},         {"step", &Builder::Step},
+        {"loop", &Builder::Loop},           {"seesaw", &Builder::Seesaw},   {"elevator", &Builder::Elevator},
+        {"pile", &Builder::Pile},           {"containers", &Builder::ContainerTrack},
+        {"platform", &Builder::Platform},   {"wall", &Builder::Wall},       {"checkpoint", &Builder::Checkpoint},
+        {"zone", &Builder::Zone},           {"finish", &Builder::FinishPiece},
+    };
+    auto it = table.find(type);
+    if (it == table.end()) return Status::Fail(where + ": unknown piece type");
+    Params p(piece, where);
+    if (type != "gap" && type != "checkpoint" && type != "zone" && type != "pile") launched_ = false;
+    (this->*(it->second))(p);
+    if (!p.Error().empty()) return Status::Fail(p.Error());
+    return Status::Ok();
+  }
+
+  // Road surface.
+
+  void BeginStrip(bool fill) {
+    strips_.push_back({{{x_, y_}}, fill});
+  }
+  void To(float x, float y) {
+    Strip& s = strips_.back();
+    SurfacePoint last = s.points.back();
+    if (x - last.x > 1e-4f) lastSlope_ = std::atan2(y - last.y, x - last.x) * mathf::kRad2Deg;
+    s.points.push_back({x, y});
+    x_ = x;
+    y_ = y;
+  }
+  // Slabs for every segment added since `from` points ago in the current strip.
+  void Slabs(size_t from, const std::string& tag, Look look) {
+    const auto& pts = strips_.back().points;
+    for (size_t i = from; i + 1 < pts.size(); ++i) Slab(pts[i], pts[i + 1], tag, look);
+  }
+  void Slab(SurfacePoint a, SurfacePoint b, const std::string& tag, Look look, float thickness = kSlabThickness) {
+    float dx = b.x - a.x, dy = b.y - a.y;
+    float len = std::sqrt(dx * dx + dy * dy);
+    if (len < 1e-4f) return;
+    float nx = -dy / len, ny = dx / len;  // up from the road
+    Solid s;
+    s.center = {(a.x + b.x) * 0.5f - nx * thickness * 0.5f, (a.y + b.y) * 0.5f - ny * thickness * 0.5f, 0};
+    s.size = {len, thickness, kRoadWidth};
+    s.angle = std::atan2(dy, dx) * mathf::kRad2Deg;
+    s.tag = tag;
+    s.look = look;
+    course.solids.push_back(s);
+  }
+  size_t Mark() const { return strips_.back().points.size() - 1; }
+
+  // Follows y = f(t) for t in [0, 1] over `length` metres.
+  void Curve(float length, const std::function<float(float)>& f) {
+    int n = std::max(2, static_cast<int>(std::ceil(length / kSampleStep)));
+    float x0 = x_;
+    for (int i = 1; i <= n; ++i) {
+      float t = static_cast<float>(i) / static_cast<float>(n);
+      To(x0 + length * t, f(t));
+    }
+  }
+
+  void CoinsAlong(float x0, float length, int count, float lift = kCoinLift) {
+    for (int i = 0; i < count; ++i) {
+      float x = x0 + length * (static_cast<float>(i) + 1.0f) / (static_cast<float>(count) + 1.0f);
+      float y = 0;
+      if (!SurfaceAtStrip(x, y)) continue;
+      course.coins.push_back({x, y + lift, 0});
+    }
+  }
+  bool SurfaceAtStrip(float x, float& y) const {
+    const auto& pts = strips_.back().points;
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+      if (x >= pts[i].x && x <= pts[i + 1].x && pts[i + 1].x > pts[i].x) {
+        float t = (x - pts[i].x) / (pts[i + 1].x - pts[i].x);
+        y = pts[i].y + (pts[i + 1].y - pts[i].y) * t;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  void AddLine(float x, float speed, Manoeuvre what) { course.line.push_back({x, speed, what}); }
+  float Speed(Params& p) { return p.Num("speed", cruise_); }
+
+  // Pieces.
+
+  void Flat(Params& p) {
+    float len = p.Positive("length", 20);
+    float x0 = x_;
+    size_t m = Mark();
+    AddLine(x0, Speed(p), Manoeuvre::Drive);
+    To(x_ + len, y_);
+    Slabs(m, "Untagged", p.Str("look", "road") == "sand" ? Look::Sand : Look::Road);
+    CoinsAlong(x0, len, static_cast<int>(p.Num("coins", 0)));
+  }
+
+  void Slope(Params& p) {
+    float len = p.Positive("length", 20);
+    float rise = p.Num("rise", 2);
+    float x0 = x_, y0 = y_;
+    size_t m = Mark();
+    AddLine(x0, Speed(p), Manoeuvre::Drive);
+    Curve(len, [&](float t) { return y0 + rise * (1 - std::cos(mathf::kPi * t)) * 0.5f; });
+    Slabs(m, p.Str("tag", "Untagged"), Look::Road);
+    CoinsAlong(x0, len, static_cast<int>(p.Num("coins", 0)));
+  }
+
+  void Hill(Params& p) {
+    float len = p.Positive("length", 20);
+    float h = p.Num("height", 2);
+    int count = std::max(1, static_cast<int>(p.Num("count", 1)));
+    float grow = p.Num("grow", 0);  // added to the height of each next bump
+    int coins = static_cast<int>(p.Num("coins", 0));
+    AddLine(x_, Speed(p), Manoeuvre::Drive);
+    for (int k = 0; k < count; ++k) {
+      float x0 = x_, y0 = y_, hk = h + grow * static_cast<float>(k);
+      size_t m = Mark();
+      Curve(len, [&](float t) { return y0 + hk * (1 - std::cos(2 * mathf::kPi * t)) * 0.5f; });
+      Slabs(m, "Untagged", Look::Road);
+      if (coins > 0) CoinsAlong(x0 + len * 0.25f, len * 0.5f, coins);
+    }
+  }
+
+  void Kicker(Params& p) {
+    float len = p.Positive("length", 10);
+    float angle = p.Num("angle", 15);
+    if (angle <= 1 || angle >= 60) p.Fail("\"angle\" must lie between 1 and 60 degrees");
+    float speed = p.Positive("speed", 14);
+    float r = len / std::sin(Rad(angle));
+    float x0 = x_, y0 = y_;
+    AddLine(x0 - p.Num("runup", 70), speed, Manoeuvre::Launch);
+    size_t m = Mark();
+    int n = std::max(3, static_cast<int>(std::ceil(len / 1.0f)));
+    for (int i = 1; i <= n; ++i) {
+      float phi = Rad(angle) * static_cast<float>(i) / static_cast<float>(n);
+      To(x0 + r * std::sin(phi), y0 + r * (1 - std::cos(phi)));
+    }
+    Slabs(m, "ramp", Look::Ramp);
+    lastSlope_ = angle;
+    launchSpeed_ = speed;
+    launchAngle_ = angle * kLipKeep;
+    launched_ = true;
+  }
+
+  // A flight over nothing, from the lip behind the pen to a landing `rise` metres higher.
+  void Gap(Params& p) {
+    float speed = launched_ ? launchSpeed_ : p.Num("speed", cruise_);
+    float angle = launched_ ? launchAngle_ : lastSlope_;
+    launched_ = false;
+    float rise = p.Num("rise", 0);
+    float reach = ArcReach(speed, angle, rise);
+    if (!(reach > 1)) {
+      p.Fail("the flight at " + std::to_string(speed) + " m/s never reaches the landing");
+      return;
+    }
+    float length = p.Has("length") ? p.Positive("length", 10) : reach * p.Num("margin", 0.8f);
+    float landing = p.Num("landing", 12);
+    float x0 = x_, y0 = y_;
+    float x1 = x0 + length, y1 = y0 + rise;
+    AddLine(x0, speed, Manoeuvre::Flight);
+    GapFloor(p, x0, x1, std::min(y0, y1));
+    ArcCoins(speed, angle, x0, y0, x1, static_cast<int>(p.Num("coins", -1)));
+    // The landing follows the flight down and flattens out.
+    strips_.push_back({{{x1, y1}}, p.Str("landingOn", "road") == "road"});
+    x_ = x1;
+    y_ = y1;
+    if (landing > 0.5f) {
+      float descent = std::clamp(-ArcSlope(speed, angle, reach) * p.Num("match", 0.7f), 3.0f, 35.0f);
+      float r = landing / std::sin(Rad(descent));
+      size_t m = Mark();
+      int n = std::max(3, static_cast<int>(std::ceil(landing / 1.0f)));
+      for (int i = 1; i <= n; ++i) {
+        float phi = Rad(descent) * (1 - static_cast<float>(i) / static_cast<float>(n));
+        float tx = r * (std::sin(Rad(descent)) - std::sin(phi));
+        float ty = -r * (std::cos(phi) - std::cos(Rad(descent)));
+        To(x1 + tx, y1 + ty);
+      }
+      Slabs(m, "ramp", Look::Ramp);
+    }
+    AddLine(x1, cruise_, Manoeuvre::Drive);
+  }
+
+  void GapFloor(Params& p, float x0, float x1, float low) {
+    std::string floor = p.Str("floor", "canyon");
+    if (floor == "canyon") {
+      float bottom = low - p.Num("depth", 14);
+      terrain_.push_back({x0, floor_});
+      terrain_.push_back({x0 + 0.5f, bottom});
+      terrain_.push_back({x1 - 0.5f, bottom});
+      terrain_.push_back({x1, floor_});
+      course.volumes.push_back({{(x0 + x1) * 0.5f, bottom + kKillDepth * 0.5f, 0},
+                                {x1 - x0 + 2, kKillDepth, 30},
+                                "outofbounds"});
+    } else if (floor == "ground") {
+      course.volumes.push_back({{(x0 + x1) * 0.5f, floor_ + kKillDepth * 0.5f, 0},
+                                {x1 - x0, kKillDepth, 30},
+                                "outofbounds"});
+    } else if (floor == "solid") {
+      Slab({x0 - 1, floor_}, {x1 + 1, floor_}, "Untagged", Look::Sand);
+    } else {
+      p.Fail("\"floor\" is canyon, ground or solid");
+    }
+    if (p.Has("obstacles") && p.Raw("obstacles").is_array()) {
+      for (const json& o : p.Raw("obstacles")) Obstacle(o, x0, x1);
+    }
+  }
+
+  void Obstacle(const json& o, float x0, float x1) {
+    float at = x0 + (x1 - x0) * o.value("at", 0.5f);
+    std::string kind = o.value("kind", std::string("containers"));
+    if (kind == "bus") {
+      course.solids.push_back({{at, floor_ + 1.6f, 0}, {10.5f, 3.2f, 2.6f}, 0, "Untagged", Look::Bus});
+      return;
+    }
+    int count = std::max(1, o.value("count", 1));
+    for (int k = 0; k < count; ++k) {
+      Solid s{{at, floor_ + kContainerHeight * (static_cast<float>(k) + 0.5f), 0},
+              {kContainerLength, kContainerHeight, 2.44f}, 0, "Untagged", Look::Container};
+      s.colorIndex = static_cast<int>(Next() % 4);
+      course.solids.push_back(s);
+    }
+  }
+
+  void ArcCoins(float speed, float angle, float x0, float y0, float x1, int count) {
+    float reach = ArcReach(speed, angle, 0);
+    float far = std::max(x1 - x0, reach);
+    int n = count >= 0 ? count : std::max(3, static_cast<int>(far / 3.0f));
+    for (int i = 1; i <= n; ++i) {
+      float dx = far * 0.85f * static_cast<float>(i) / static_cast<float>(n + 1) + 1.0f;
+      course.coins.push_back({x0 + dx, y0 + ArcHeight(speed, angle, dx) + kCoinLift * 0.8f, 0});
+    }
+  }
+
+  void Step(Params& p) {
+    float h = p.Num("height", 1);
+    if (h >= 0) {
+      float len = p.Positive("length", std::max(3.0f, h * 2.5f));
+      float x0 = x_, y0 = y_;
+      size_t m = Mark();
+      AddLine(x0, Speed(p), Manoeuvre::Drive);
+      Curve(len, [&](float t) { return y0 + h * (1 - std::cos(mathf::kPi * t)) * 0.5f; });
+      Slabs(m, "ramp", Look::Ramp);
+      return;
+    }
+    // A ledge: the road goes on lower down.
+    bool fill = strips_.back().fill;
+    AddLine(x_, Speed(p), Manoeuvre::Flight);
+    y_ += h;
+    BeginStrip(fill);
+    lastSlope_ = 0;
+  }
+
+  void Loop(Params& p) {
+    float r = p.Num("radius", 8);
+    if (r < 3 || r > 20) p.Fail("\"radius\" must lie between 3 and 20 m");
+    float speed = p.Num("speed", std::sqrt(5 * kGravity * r) * 1.15f);
+    float x0 = x_, y0 = y_;
+    float xc = x0 + r + 4;
+    AddLine(x0 - 50, speed, Manoeuvre::Launch);
+    AddLine(x0, speed, Manoeuvre::Loop);
+    size_t m = Mark();
+    To(x0 + 2 * r + 8, y0);
+    Slabs(m, "Untagged", Look::Road);
+    int group = groups_++;
+    course.mechanisms.push_back({Motion::LoopGate, {xc, y0 + r, 0}, 0, 0, r});
+    int n = std::max(24, static_cast<int>(2 * mathf::kPi * r / 1.2f));
+    for (int i = 1; i < n; ++i) {
+      float a0 = 2 * mathf::kPi * static_cast<float>(i) / static_cast<float>(n);
+      float a1 = 2 * mathf::kPi * static_cast<float>(i + 1) / static_cast<float>(n);
+      if (i + 1 == n) a1 = 2 * mathf::kPi - 0.05f;
+      SurfacePoint a{xc + r * std::sin(a0), y0 + r - r * std::cos(a0)};
+      SurfacePoint b{xc + r * std::sin(a1), y0 + r - r * std::cos(a1)};
+      // The slab lies outside the circle, so its inner face is the road.
+      Solid s = LoopSlab(a, b);
+      s.group = group;
+      if (a0 * mathf::kRad2Deg > 250) s.motion = Motion::LoopGate;
+      course.solids.push_back(s);
+    }
+    // Passing the top opens the closing quarter.
+    course.volumes.push_back({{xc, y0 + 2 * r - 1.5f, 0}, {2.5f, 3.0f, 8}, "Untagged", group});
+    int coins = static_cast<int>(p.Num("coins", 8));
+    for (int i = 0; i < coins; ++i) {
+      float a = 2 * mathf::kPi * (static_cast<float>(i) + 1.0f) / (static_cast<float>(coins) + 1.0f);
+      float rc = r - 1.3f;
+      course.coins.push_back({xc + rc * std::sin(a), y0 + r - rc * std::cos(a), 0});
+    }
+    AddLine(x0 + 2 * r + 8, cruise_, Manoeuvre::Drive);
+  }
+
+  Solid LoopSlab(SurfacePoint a, SurfacePoint b) const {
+    float dx = b.x - a.x, dy = b.y - a.y;
+    float len = std::sqrt(dx * dx + dy * dy) + 0.08f;
+    float nx = -dy / len, ny = dx / len;  // points into the loop
+    Solid s;
+    s.center = {(a.x + b.x) * 0.5f - nx * 0.25f, (a.y + b.y) * 0.5f - ny * 0.25f, 0};
+    s.size = {len, 0.5f, kRoadWidth};
+    s.angle = std::atan2(dy, dx) * mathf::kRad2Deg;
+    s.tag = "loop";
+    s.look = Look::Loop;
+    return s;
+  }
+
+  // A plank over a pit, turning about its middle: it rests on the near stop until the car
+  // passes the pivot, then tips onto the far stop, both ends flush with the road.
+  void Seesaw(Params& p) {
+    float pit = p.Positive("length", 14);
+    float tilt = p.Num("tilt", 10);
+    float speed = p.Num("speed", 5);
+    const float thick = 0.4f, inset = 0.6f;
+    float x0 = x_, y0 = y_;
+    float span = pit - 2 * inset;
+    float plank = span / std::cos(Rad(tilt));
+    float rise = span * 0.5f * std::tan(Rad(tilt));
+    Solid s;
+    s.center = {x0 + pit * 0.5f, y0 + rise - thick * 0.5f / std::cos(Rad(tilt)), 0};
+    s.size = {plank, thick, kRoadWidth - 1};
+    s.angle = tilt;
+    s.tag = "seesaw";
+    s.look = Look::Seesaw;
+    s.motion = Motion::Seesaw;
+    s.group = groups_++;
+    course.solids.push_back(s);
+    course.mechanisms.push_back({Motion::Seesaw, s.center, tilt, 0, 0});
+    float depth = p.Num("depth", 4);
+    for (float sx : {x0 + inset * 0.5f, x0 + pit - inset * 0.5f}) {
+      float top = y0 - thick - 0.02f;
+      course.solids.push_back({{sx, (top + y0 - depth) * 0.5f, 0}, {inset, top - (y0 - depth), kRoadWidth - 1}, 0,
+                               "Untagged", Look::Steel});
+    }
+    course.solids.push_back({{x0 + pit * 0.5f, (s.center.y - 0.45f + y0 - depth) * 0.5f, 1.2f},
+                             {0.6f, s.center.y - 0.45f - (y0 - depth), 0.6f}, 0, "Untagged", Look::Steel});
+    AddLine(x0 - 30, speed, Manoeuvre::Seesaw);
+    float pitFloor = y0 - depth;
+    terrain_.push_back({x0, floor_});
+    terrain_.push_back({x0 + 0.2f, pitFloor});
+    terrain_.push_back({x0 + pit - 0.2f, pitFloor});
+    terrain_.push_back({x0 + pit, floor_});
+    course.volumes.push_back({{x0 + pit * 0.5f, pitFloor + kKillDepth * 0.5f, 0}, {pit, kKillDepth, 30}, "outofbounds"});
+    x_ = x0 + pit;
+    bool fill = strips_.back().fill;
+    BeginStrip(fill);
+    AddLine(x_ + 4, p.Num("exitSpeed", cruise_), Manoeuvre::Drive);
+    for (float f : {0.25f, 0.5f, 0.75f}) {
+      float along = (f - 0.5f) * span;
+      course.coins.push_back({x0 + pit * f, y0 + rise + along * std::tan(Rad(tilt)) + kCoinLift, 0});
+    }
+  }
+
+  // A platform that lifts the car to the road `height` metres up, against a cliff.
+  void Elevator(Params& p) {
+    float height = p.Positive("height", 10);
+    float width = p.Positive("width", 9);
+    float x0 = x_, y0 = y_;
+    int group = groups_++;
+    Solid deck{{x0 + width * 0.5f, y0 - 0.25f, 0}, {width - 0.2f, 0.5f, kRoadWidth}, 0, "Untagged", Look::Lift};
+    deck.motion = Motion::Lift;
+    deck.group = group;
+    course.solids.push_back(deck);
+    course.mechanisms.push_back({Motion::Lift, {x0 + width * 0.5f, y0, 0}, 0, height, 0});
+    course.volumes.push_back({{x0 + width * 0.5f, y0 + 1.5f, 0}, {width - 1.5f, 3, 8}, "elevatorTrigger", group});
+    // The shaft: the lower road ends at the cliff face.
+    terrain_.push_back({x0, floor_});
+    terrain_.push_back({x0 + 0.2f, y0 - 3});
+    terrain_.push_back({x0 + width - 0.2f, y0 - 3});
+    terrain_.push_back({x0 + width, floor_});
+    AddLine(x0 - 20, 6, Manoeuvre::Lift);
+    x_ = x0 + width;
+    y_ = y0 + height;
+    BeginStrip(true);
+    AddLine(x_, p.Num("exitSpeed", 12), Manoeuvre::Drive);
+    course.coins.push_back({x0 + width * 0.5f, y0 + height * 0.5f, 0});
+    course.coins.push_back({x0 + width * 0.5f, y0 + height * 0.8f, 0});
+  }
+
+  // Containers stacked from the floor up to the road, which runs on their tops.
+  void ContainerTrack(Params& p) {
+    float len = p.Positive("length", kContainerLength * 2);
+    int stacks = std::max(1, static_cast<int>(std::round(len / kContainerLength)));
+    float depth = y_ - floor_;
+    int high = std::max(1, static_cast<int>(std::ceil(depth / kContainerHeight - 0.05f)));
+    float x0 = x_;
+    AddLine(x0, Speed(p), Manoeuvre::Drive);
+    for (int i = 0; i < stacks; ++i) {
+      float cx = x0 + kContainerLength * (static_cast<float>(i) + 0.5f);
+      for (int k = 0; k < high; ++k) {
+        Solid s{{cx, y_ - kContainerHeight * (static_cast<float>(k) + 0.5f), 0},
+                {kContainerLength, kContainerHeight, 2.44f}, 0, "Untagged", Look::Container};
+        s.colorIndex = static_cast<int>(Next() % 4);
+        course.solids.push_back(s);
+      }
+      // A deck plate as wide as the road, so the car cannot slip between corrugations.
+      course.solids.push_back({{cx, y_ - 0.05f, 0}, {kContainerLength, 0.1f, kRoadWidth - 0.5f}, 0, "Untagged",
+                               Look::Steel});
+    }
+    float end = x0 + kContainerLength * static_cast<float>(stacks);
+    strips_.push_back({{{x0, y_}, {end, y_}}, false});
+    x_ = end;
+    BeginStrip(false);
+    CoinsAt(x0, end - x0, static_cast<int>(p.Num("coins", 0)));
+  }
+
+  // Coins on a straight that is not part of the current strip.
+  void CoinsAt(float x0, float length, int count) {
+    for (int i = 0; i < count; ++i) {
+      float x = x0 + length * (static_cast<float>(i) + 1.0f) / (static_cast<float>(count) + 1.0f);
+      course.coins.push_back({x, y_ + kCoinLift, 0});
+    }
+  }
+
+  // A container stack standing on the floor at the pen, as scenery or an obstacle.
+  void Pile(Params& p) {
+    json o = {{"kind", p.Str("kind", "containers")}, {"count", static_cast<int>(p.Num("count", 2))}, {"at", 0.0f}};
+    float at = x_ + p.Num("offset", 0);
+    Obstacle(o, at, at);
+  }
+
+  void Platform(Params& p) {
+    float len = p.Positive("length", 12);
+    float x0 = x_;
+    AddLine(x0, Speed(p), Manoeuvre::Drive);
+    strips_.push_back({{{x0, y_}, {x0 + len, y_}}, false});
+    Slab({x0, y_}, {x0 + len, y_}, "Untagged", Look::Wood, 0.5f);
+    for (float px = x0 + 1; px < x0 + len; px += 4) {
+      float h = y_ - floor_;
+      course.solids.push_back({{px, floor_ + h * 0.5f - 0.25f, 1.8f}, {0.4f, h - 0.5f, 0.4f}, 0, "Untagged", Look::Wood});
+    }
+    x_ = x0 + len;
+    BeginStrip(false);
+    CoinsAt(x0, len, static_cast<int>(p.Num("coins", 0)));
+  }
+
+  void Wall(Params& p) {
+    float h = p.Positive("height", 3);
+    course.solids.push_back({{x_ + 0.5f, y_ + h * 0.5f, 0}, {1, h, kRoadWidth}, 0, "Untagged", Look::Wall});
+  }
+
+  void Checkpoint(Params&) {
+    course.checkpoints.push_back({x_, y_, 0});
+    course.volumes.push_back({{x_, y_ + 2.5f, 0}, {1, 5, 8}, "checkpoint"});
+    course.props.push_back({PropKind::Flags, {x_, y_, 0}, 1, 0, 0});
+  }
+
+  // A trigger zone over the next `length` metres ("holdthegas", for one).
+  void Zone(Params& p) {
+    float len = p.Positive("length", 20);
+    float h = p.Num("height", 30);
+    course.volumes.push_back({{x_ + len * 0.5f, y_ + h * 0.5f - 5, 0}, {len, h, 8}, p.Str("tag", "holdthegas")});
+  }
+
+  void FinishPiece(Params& p) {
+    float runout = p.Num("runout", 30);
+    course.finishX = x_ + 3;
+    course.volumes.push_back({{x_ + 3, y_ + 3, 0}, {1.5f, 6, 8}, "finishline"});
+    course.props.push_back({PropKind::Arch, {x_ + 3, y_, 0}, 1, 0, 0});
+    size_t m = Mark();
+    AddLine(x_, 14, Manoeuvre::Drive);
+    AddLine(x_ + 6, 0, Manoeuvre::Drive);
+    To(x_ + runout, y_);
+    Slabs(m, "Untagged", Look::Road);
+    course.solids.push_back({{x_ + 0.5f, y_ + 2, 0}, {1, 4, kRoadWidth}, 0, "Untagged", Look::Wall});
+  }
+
+  uint32_t Next() {
+    seed_ = seed_ * 1664525u + 1013904223u;
+    return seed_ >> 8;
+  }
+  float Random01() { return static_cast<float>(Next() % 10000) / 10000.0f; }
+
+  void Finish() {
+    course.endX = x_;
+    terrain_.push_back({x_ + 80, floor_});
+    float lowest = floor_;
+    for (const Strip& s : strips_) {
+      if (s.points.size() < 2) continue;
+      course.surfaces.push_back(s.points);
+      for (const SurfacePoint& q : s.points) lowest = std::min(lowest, q.y);
+    }
+    course.terrain = terrain_;
+    for (const SurfacePoint& q : terrain_) lowest = std::min(lowest, q.y);
+    course.lowestY = lowest;
+    course.volumes.push_back({{course.endX * 0.5f, lowest - 8, 0}, {course.endX + 200, 4, 60}, "outofbounds"});
+    std::stable_sort(course.line.begin(), course.line.end(),
+                     [](const LinePoint& a, const LinePoint& b) { return a.x < b.x; });
+    Scenery();
+  }
+
+  bool OverCanyon(float x) const {
+    for (size_t i = 0; i + 1 < terrain_.size(); ++i) {
+      if (x >= terrain_[i].x && x <= terrain_[i + 1].x && std::min(terrain_[i].y, terrain_[i + 1].y) < floor_ - 0.5f) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Cacti and bushes beside the road, rocks and three rows of mesas behind it.
+  void Scenery() {
+    for (float x = -30; x < course.endX + 60; x += 9 + Random01() * 10) {
+      if (OverCanyon(x)) continue;
+      PropKind kind = Random01() < 0.45f ? PropKind::Cactus : (Random01() < 0.6f ? PropKind::Bush : PropKind::Rock);
+      float z = 6 + Random01() * 14;
+      course.props.push_back({kind, {x, floor_, z}, 0.7f + Random01() * 0.7f, Random01() * 360, static_cast<int>(Next())});
+    }
+    const float rows[3][3] = {{70, 45, 1.0f}, {140, 70, 1.8f}, {260, 110, 3.0f}};
+    for (const auto& row : rows) {
+      for (float x = -150 + Random01() * row[1]; x < course.endX + 250; x += row[1] * (0.7f + Random01() * 0.8f)) {
+        course.props.push_back({PropKind::Mesa, {x, floor_ - 1, row[0] + Random01() * 20},
+                                row[2] * (0.7f + Random01() * 0.6f), Random01() * 360, static_cast<int>(Next())});
+      }
+    }
+  }
+};
+
+}  // namespace
+
+float ArcHeight(float speed, float angleDeg, float dx) {
+  float c = std::cos(Rad(angleDeg));
+  float vx = speed * c;
+  if (vx < 1e-3f) return 0;
+  return dx * std::tan(Rad(angleDeg)) - kGravity * dx * dx / (2 * vx * vx);
+}
+
+float ArcReach(float speed, float angleDeg, float rise) {
+  // rise = x tan(a) - g x^2 / (2 v^2 cos^2 a), the far root.
+  float c = std::cos(Rad(angleDeg));
+  float a = kGravity / (2 * speed * speed * c * c);
+  float b = std::tan(Rad(angleDeg));
+  float disc = b * b - 4 * a * rise;
+  if (disc < 0 || a <= 0) return 0;
+  return (b + std::sqrt(disc)) / (2 * a);
+}
+
+float ArcSlope(float speed, float angleDeg, float dx) {
+  float c = std::cos(Rad(angleDeg));
+  float vx = speed * c;
+  float slope = std::tan(Rad(angleDeg)) - kGravity * dx / (vx * vx);
+  return std::atan(slope) * mathf::kRad2Deg;
+}
+
+float Course::LineSpeedAt(float x) const {
+  float speed = line.empty() ? 0 : line.front().speed;
+  for (const LinePoint& p : line) {
+    if (p.x > x) break;
+    speed = p.speed;
+  }
+  return speed;
+}
+
+Manoeuvre Course::ManoeuvreAt(float x) const {
+  Manoeuvre what = Manoeuvre::Drive;
+  for (const LinePoint& p : line) {
+    if (p.x > x) break;
+    what = p.what;
+  }
+  return what;
+}
+
+bool Course::SurfaceBelow(float x, float y, float& out) const {
+  bool found = false;
+  for (const auto& strip : surfaces) {
+    for (size_t i = 0; i + 1 < strip.size(); ++i) {
+      const SurfacePoint& a = strip[i];
+      const SurfacePoint& b = strip[i + 1];
+      if (x < a.x || x > b.x || b.x - a.x < 1e-5f) continue;
+      float h = a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
+      if (h <= y + 0.5f && (!found || h > out)) {
+        out = h;
+        found = true;
+      }
+    }
+  }
+  return found;
+}
+
+Result<Course> BuildCourse(const nlohmann::json& layout) {
+  Builder b;
+  if (Status s = b.Run(layout); !s) return Result<Course>::Fail(s.error());
+  return std::move(b.course);
+}
+
+}  // namespace zx::course

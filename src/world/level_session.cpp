@@ -1,0 +1,148 @@
+#include "world/level_session.h"
+
+#include <charconv>
+
+#include "core/game_data.h"
+#include "core/game_engine.h"
+#include "levels/level_data_manager.h"
+#include "platform/prefs/prefs.h"
+#include "platform/runtime/application.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/scene/world.h"
+#include "platform/storage/log.h"
+#include "platform/time/time.h"
+#include "vehicle/car_health_handler.h"
+#include "vehicle/drivetrain.h"
+#include "vehicle/level_run.h"
+#include "world/autopilot.h"
+
+namespace zx {
+
+namespace {
+
+constexpr const char* kThemeNames[] = {"arizona", "port", "city", "goldengate", "apocalypse", "racing", "copchase"};
+
+// Without the result screens a finished run is scored the way the success screen scores it.
+struct ScoringScreens : LevelResultScreens {
+  bool failedShown = false, succeededShown = false;
+  void ShowGameSucceeded() override {
+    succeededShown = true;
+    if (GameEngine* engine = run::Engine()) engine->SetLevelFinished();
+  }
+  void ToggleFailedCanvas() override { failedShown = !failedShown; }
+  bool FailedCanvasVisible() const override { return failedShown; }
+  bool SucceededCanvasVisible() const override { return succeededShown; }
+};
+
+ScoringScreens& Screens() {
+  static ScoringScreens screens;
+  return screens;
+}
+
+CarHealthHandler* PlayerCar(World& world) {
+  for (GameObject* go : world.FindAllWithTag("car")) {
+    if (auto* h = go->GetComponent<CarHealthHandler>()) return h;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Result<LevelChoice> ParseLevelChoice(const std::string& text) {
+  using R = Result<LevelChoice>;
+  size_t colon = text.find(':');
+  if (colon == std::string::npos) return R::Fail("a level is THEME:N, for example arizona:2");
+  std::string theme = text.substr(0, colon);
+  LevelChoice c;
+  bool known = false;
+  for (int i = 0; i < static_cast<int>(std::size(kThemeNames)); ++i) {
+    if (theme == kThemeNames[i]) {
+      c.theme = static_cast<Theme>(i);
+      known = true;
+    }
+  }
+  if (!known) return R::Fail("unknown theme '" + theme + "' (arizona, port, city, goldengate, apocalypse, racing, copchase)");
+  const char* first = text.data() + colon + 1;
+  const char* last = text.data() + text.size();
+  auto [end, ec] = std::from_chars(first, last, c.level);
+  if (ec != std::errc() || end != last || first == last) return R::Fail("the level number in '" + text + "' is not a whole number");
+  if (c.level < 0 || c.level >= LevelDataManager::GetNumberOfLevels(c.theme)) {
+    return R::Fail("level " + std::to_string(c.level) + " is not in the theme " + theme);
+  }
+  return c;
+}
+
+std::string LevelChoiceName(const LevelChoice& c) {
+  return std::string(kThemeNames[static_cast<int>(c.theme)]) + ":" + std::to_string(c.level);
+}
+
+void LevelSession::Begin(World& world) {
+  if (!LevelResultScreens::current) LevelResultScreens::current = &Screens();
+  if (!level) return;
+  LevelDataManager* levels = run::Levels();
+  GameEngine* engine = run::Engine();
+  if (!levels || !engine) {
+    log::Error("--level: the first scene has no hub");
+    return;
+  }
+  // A level asked for by name is not a first launch.
+  if (!Prefs::HasKey("FirstTimeLaunch")) Prefs::SetInt("FirstTimeLaunch", 0);
+  levels->CurrentTheme = level->theme;
+  levels->CurrentLevel = level->level;
+  int scene = levels->GetSceneNumberToLoad();
+  if (scene <= 1) {
+    log::Error("--level " + LevelChoiceName(*level) + ": the theme has no level scene yet");
+    return;
+  }
+  engine->currentSceneToLoad = scene;
+  world.Scenes().LoadScene("LoadingScene");
+}
+
+void LevelSession::AttachDriver(World& world) {
+  if (!autopilot || world.FindObjectOfType<Autopilot>()) return;
+  world.CreateObject("Autopilot")->AddComponent<Autopilot>();
+}
+
+void LevelSession::BeforeFrame(World& world) {
+  int scene = world.Scenes().ActiveIndex();
+  if (scene != sceneSeen_) {
+    sceneSeen_ = scene;
+    decidedAt_ = -1;
+    if (scene > 1) AttachDriver(world);
+  }
+  if (!autopilot || scene <= 1) return;
+  GameEngine* engine = run::Engine();
+  CarHealthHandler* car = PlayerCar(world);
+  if (!engine || !car) return;
+  bool decided = car->reachedGoal || engine->failreason != FailReason::ENone ||
+                 engine->secondsSinceRaceStart > limitSeconds;
+  if (decided && decidedAt_ < 0) decidedAt_ = Time::Now();
+  if (decidedAt_ >= 0 && Time::Now() - decidedAt_ >= lingerSeconds) RequestQuit();
+}
+
+nlohmann::json LevelSession::Report(World& world, int64_t frames) const {
+  nlohmann::json j;
+  j["frames"] = frames;
+  LevelDataManager* levels = run::Levels();
+  GameEngine* engine = run::Engine();
+  if (!levels || !engine) return j;
+  CarHealthHandler* car = PlayerCar(world);
+  bool finished = car && car->reachedGoal && engine->failreason == FailReason::ENone;
+  LevelChoice here{levels->CurrentTheme, levels->CurrentLevel};
+  j["level"] = LevelChoiceName(here);
+  j["finished"] = finished;
+  j["failReason"] = std::string(EnumName(engine->failreason));
+  j["time"] = finished ? engine->raceWinnerTime : engine->secondsSinceRaceStart;
+  j["goalTime"] = engine->GoalTime();
+  j["stars"] = finished ? engine->AmountOfStars() : 0;
+  j["coins"] = engine->singleRunCoins;
+  j["coinsInLevel"] = engine->singleRunCoinsAmountToCollect;
+  int flips = 0;
+  if (car) {
+    if (auto* d = car->GetComponent<Drivetrain>()) flips = d->forwardFlips + d->backFlips;
+  }
+  j["flips"] = flips;
+  return j;
+}
+
+}  // namespace zx

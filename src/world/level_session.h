@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "core/types.h"
+#include "platform/storage/result.h"
+
+namespace zx {
+
+class World;
+
+// A level picked on the command line: "arizona:2".
+struct LevelChoice {
+  Theme theme = Theme::EArizona;
+  int32_t level = 0;
+};
+Result<LevelChoice> ParseLevelChoice(const std::string& text);
+std::string LevelChoiceName(const LevelChoice& c);
+
+// What the command line asks of a run beyond the engine's own options: go to a level,
+// let the built-in driver play, and end the run a moment after the level is decided.
+class LevelSession {
+ public:
+  std::optional<LevelChoice> level;
+  bool autopilot = false;
+  float lingerSeconds = 1.5f;  // after the finish or the failure, for the last picture
+  float limitSeconds = 240;    // a driver that is stuck gives up after this much race time
+
+  // Once the hub is up (the first scene has woken).
+  void Begin(World& world);
+  // Before every frame: puts the driver in each level scene and ends the run when it is decided.
+  void BeforeFrame(World& world);
+  bool Decided() const { return decidedAt_ >= 0; }
+  // The run's result; the level fields are empty outside a level.
+  nlohmann::json Report(World& world, int64_t frames) const;
+
+ private:
+  void AttachDriver(World& world);
+  int sceneSeen_ = -1;
+  double decidedAt_ = -1;
+};
+
+}  // namespace zx
