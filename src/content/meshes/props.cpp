@@ -42,7 +42,7 @@ MeshData Wedge(const Json& p) {
   b.Quad(a1, a0, e0, e1);
   b.SetSubMesh(1);
   float len = std::sqrt(s.x * s.x + s.y * s.y);
-  b.Quad(a0, a1, t1, t0, {0, 0}, {1, len});
+  b.Quad(a0, a1, t1, t0, {0, 0}, {len, 1});
   return b.Build();
 }
 
