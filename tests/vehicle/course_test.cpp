@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "car_fixture.h"
+#include "vehicle/driving_buttons.h"
 
 namespace zx::test {
 namespace {
@@ -53,11 +54,11 @@ TEST_F(CourseTest, StartingCarPullsAwayLevelToItsTopSpeed) {
   EXPECT_EQ(engine().failreason, FailReason::ENone);
 }
 
-TEST_F(CourseTest, ClimbsTheSlopeOntoThePlateau) {
+TEST_F(CourseTest, ClimbsTheWholeSlope) {
   Drive("slope");
-  Steps(500);
-  EXPECT_GT(car->transform().Position().x, 100);
-  EXPECT_GT(car->transform().Position().y, 13);
+  float top = world->Find("Crest0")->transform().Position().y;
+  for (int i = 0; i < 400 && car->transform().Position().y < top; ++i) Steps(1);
+  EXPECT_GT(car->transform().Position().y, top);
   EXPECT_EQ(engine().failreason, FailReason::ENone);
 }
 
@@ -87,6 +88,27 @@ TEST_F(CourseTest, LandsLevelFromTheLedgeWithNoInput) {
   EXPECT_LT(std::fabs(Pitch()), 10);
   EXPECT_EQ(engine().failreason, FailReason::ENone);
   EXPECT_EQ(car->GetComponent<CarHealthHandler>()->carHealth, 1);
+}
+
+}  // namespace
+}  // namespace zx::test
+
+namespace zx::test {
+namespace {
+
+TEST_F(CourseTest, NitroBurnsAFifthPerSecondAndAnEmptyTankReleasesTheGas) {
+  Drive("flat_road");
+  engine().pressingForwardButton = false;
+  player().nitroLevel = 0.6f;
+  world->Find("Controls")->GetComponent<NitroButtonHandler>()->ButtonPressedOrReleased(true);
+  Steps(125);
+  EXPECT_NEAR(player().nitroLevel, 0.1f, 0.01f);
+  EXPECT_TRUE(engine().pressingForwardButton);
+  EXPECT_GT(body->Velocity().x, 10);
+  Steps(30);
+  EXPECT_EQ(player().nitroLevel, 0);
+  EXPECT_FALSE(engine().pressingNitroButton);
+  EXPECT_FALSE(engine().pressingForwardButton);
 }
 
 }  // namespace
