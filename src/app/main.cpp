@@ -19,6 +19,8 @@
 #include "platform/time/time.h"
 #include "platform/ui/register.h"
 #include "platform/ui/ui_system.h"
+#include "screens/register.h"
+#include "vehicle/effects/register.h"
 #include "vehicle/register.h"
 
 int main(int argc, char** argv) {
@@ -47,6 +49,8 @@ int main(int argc, char** argv) {
   zx::RegisterLevelTypes();
   zx::RegisterSoundPlayerTypes();
   zx::RegisterVehicleTypes();
+  zx::RegisterCarEffectTypes();
+  zx::RegisterScreenTypes();
   zx::RegisterUiTypes();
   zx::RegisterAudioTypes();
   zx::RegisterSynthesizedClips();

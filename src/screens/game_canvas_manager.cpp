@@ -16,6 +16,7 @@
 #include "platform/ui/widgets.h"
 #include "screens/hud_labels.h"
 #include "screens/screen_util.h"
+#include "vehicle/driving_buttons.h"
 #include "vehicle/level_run.h"
 
 namespace zx {
@@ -41,6 +42,23 @@ void SlideInFrom(const std::vector<Ref<GameObject>>& elements, Vector3 offset) {
                              .Ease(EaseType::EaseOutExpo)
                              .IgnoreTimeScale());
   }
+}
+
+// A held on-screen button tells its handler on the same object when it goes down and up.
+template <typename Handler>
+bool WireHold(GameObject& obj, Button& button) {
+  auto* handler = obj.GetComponent<Handler>();
+  if (!handler) return false;
+  Ref<Handler> h = handler;
+  button.onPress.AddListener([h] { if (h) h->ButtonPressedOrReleased(true); });
+  button.onRelease.AddListener([h] { if (h) h->ButtonPressedOrReleased(false); });
+  return true;
+}
+
+void WireDrivingButton(GameObject* obj) {
+  Button* button = obj ? obj->GetComponent<Button>() : nullptr;
+  if (!button) return;
+  if (!WireHold<DrivingButton>(*obj, *button)) WireHold<NitroButtonHandler>(*obj, *button);
 }
 
 void ShowEach(const std::vector<Ref<GameObject>>& elements, bool shown) {
@@ -84,6 +102,10 @@ void GameCanvasManager::Start() {
   if (engine && engine->IsItArenaLevel()) screens::Show(pauseButton.Get(), false);
   nitroSlider = nullptr;
   FindButtons();
+  for (GameObject* obj : {forwardButton.Get(), backwardButton.Get(), flipforwardButton.Get(), flipbackwardButton.Get(),
+                          nitroButton.Get()}) {
+    WireDrivingButton(obj);
+  }
   if (FlipsHiddenByTilt()) {
     screens::Show(flipforwardButton.Get(), false);
     screens::Show(flipbackwardButton.Get(), false);

@@ -2,6 +2,7 @@
 
 #include "screens/game_canvas_manager.h"
 #include "screens/hud_labels.h"
+#include "screens/hud_sprites.h"
 #include "screens/racing_timer.h"
 #include "screens/rate_it.h"
 #include "screens/result_screens.h"
@@ -30,6 +31,7 @@ void RegisterScreenTypes() {
   TypeRegistry::Register<CompletedSlider>();
   TypeRegistry::Register<CoinRainAnimation>();
   TypeRegistry::Register<RateIt>();
+  screens::PutHudSprites();
 }
 
 }  // namespace zx

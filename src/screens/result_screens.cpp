@@ -448,6 +448,8 @@ void GameFailedScript::Restart() {
   ShowCanvas(canvas, false);
   Time::SetTimeScale(1);
   if (GameEngine* engine = run::Engine()) engine->LevelRestartPressed();
+  // The HUD went away with the failure; bring it back so its cover can show.
+  screens::Show(mainGameCanvas.Get(), true);
   std::vector<GameObject*> huds = CurrentWorld().FindAllWithTag("gameui");
   if (!huds.empty()) huds.back()->SendMessage("StartRestartingUI");
   CurrentWorld().Scenes().ReloadActive();
