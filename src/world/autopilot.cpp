@@ -84,6 +84,8 @@ float Autopilot::WantedSpeed(float x, float speed) const {
   float wanted = course_->LineSpeedAt(x);
   float reach = std::min(kLookAhead, speed * speed / (2 * braking) + 5);
   for (float dx = 1; dx <= reach; dx += 1) {
+    // Nothing after a loop matters before it: the loop needs all the speed there is.
+    if (course_->ManoeuvreAt(x + dx) == course::Manoeuvre::Loop) break;
     float later = course_->LineSpeedAt(x + dx);
     if (later >= wanted) continue;
     wanted = std::min(wanted, std::sqrt(later * later + 2 * braking * dx));
@@ -145,16 +147,9 @@ void Autopilot::FixedUpdate() {
     }
     if (onDeck) wanted = 0;
   }
-  if (speed < wanted - speedBand) {
-    gas_ = true;
-    brake_ = false;
-  } else if (speed > wanted + speedBand) {
-    gas_ = false;
-    brake_ = speed > 0.3f;
-  } else {
-    gas_ = speed < wanted;
-    brake_ = false;
-  }
+  // Err on the quick side: a flight planned for a speed tolerates a little more, not less.
+  gas_ = speed < wanted;
+  brake_ = speed > wanted + speedBand && speed > 0.3f;
   if (wanted <= 0.01f) {
     gas_ = false;
     brake_ = speed > 0.2f;

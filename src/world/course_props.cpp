@@ -5,6 +5,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/world.h"
 #include "platform/time/time.h"
 #include "world/coins.h"
 
@@ -60,6 +61,44 @@ void CourseLift::FixedUpdate() {
   }
 }
 
+void CourseSeesaw::Describe(TypeBuilder<CourseSeesaw>& t) {
+  t.Field("tilt", &CourseSeesaw::tilt)
+      .Field("tipAcceleration", &CourseSeesaw::tipAcceleration)
+      .Field("maxTurnRate", &CourseSeesaw::maxTurnRate);
+}
+
+void CourseSeesaw::Start() {
+  body_ = GetComponent<Rigidbody>();
+  pivot_ = transform().Position();
+  angle_ = tilt;
+}
+
+bool CourseSeesaw::CarPastPivot() const {
+  auto* plank = GetComponent<BoxCollider>();
+  float half = plank ? plank->size.x * 0.5f : 5;
+  for (GameObject* car : gameObject().world().FindAllWithTag("car")) {
+    if (!car->GetComponent<Rigidbody>()) continue;
+    Vector3 p = car->transform().Position();
+    if (p.x > pivot_.x && p.x < pivot_.x + half + 8 && p.y > pivot_.y - 3 && p.y < pivot_.y + 6) return true;
+  }
+  return false;
+}
+
+void CourseSeesaw::FixedUpdate() {
+  if (angle_ <= -tilt) return;
+  if (!tipping_) tipping_ = CarPastPivot();
+  if (!tipping_) return;
+  float dt = Time::DeltaTime();
+  rate_ = std::min(maxTurnRate, rate_ + tipAcceleration * dt);
+  angle_ = std::max(-tilt, angle_ - rate_ * dt);
+  Quaternion r = Quaternion::Euler(0, 0, angle_);
+  if (body_) {
+    body_->MoveRotation(r);
+  } else {
+    transform().SetRotation(r);
+  }
+}
+
 void LoopGate::Start() { SetGate(false); }
 
 void LoopGate::OnTriggerEnter(Collider& other) {
@@ -72,8 +111,10 @@ void LoopGate::SetGate(bool solid) {
   Transform* parent = transform().Parent();
   if (!parent) return;
   for (Transform* child : parent->Children()) {
-    if (child->gameObject().name.rfind("GateSolid", 0) != 0) continue;
-    if (auto* c = child->gameObject().GetComponent<Collider>()) c->SetEnabled(solid);
+    const std::string& name = child->gameObject().name;
+    bool closing = name.rfind("GateSolid", 0) == 0, opening = name.rfind("EntrySolid", 0) == 0;
+    if (!closing && !opening) continue;
+    if (auto* c = child->gameObject().GetComponent<Collider>()) c->SetEnabled(closing ? solid : !solid);
   }
 }
 

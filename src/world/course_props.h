@@ -33,8 +33,33 @@ class CourseLift : public Behaviour {
   float risen_ = 0;
 };
 
+// A plank on a pivot. It rests on its near end until a car rolls past the pivot, then tips
+// over onto its far end the way a balanced plank does, gathering speed as it goes, and stays.
+class CourseSeesaw : public Behaviour {
+  ZX_COMPONENT(CourseSeesaw, Behaviour)
+ public:
+  float tilt = 10;            // degrees at rest, near end down
+  float tipAcceleration = 90; // degrees per second squared
+  float maxTurnRate = 45;     // degrees per second
+
+  static void Describe(TypeBuilder<CourseSeesaw>& t);
+  void Start() override;
+  void FixedUpdate() override;
+
+  float Angle() const { return angle_; }
+
+ private:
+  bool CarPastPivot() const;
+  Rigidbody* body_ = nullptr;
+  Vector3 pivot_;
+  float angle_ = 0;
+  float rate_ = 0;
+  bool tipping_ = false;
+};
+
 // The top of a loop: once the car passes it, the closing quarter of the loop (the solids
-// named "GateSolid..." beside it) turns solid, so a car on the way in drives under it.
+// named "GateSolid..." beside it) turns solid, so a car on the way in drives under it, and
+// the opening quarter ("EntrySolid...") gives way, so the car on the way out drives on.
 class LoopGate : public Behaviour {
   ZX_COMPONENT(LoopGate, Behaviour)
  public:

@@ -107,6 +107,7 @@ void LevelSession::BeforeFrame(World& world) {
   int scene = world.Scenes().ActiveIndex();
   if (scene != sceneSeen_) {
     sceneSeen_ = scene;
+    stillSince_ = Time::Now();
     decidedAt_ = -1;
     if (scene > 1) AttachDriver(world);
   }
@@ -115,9 +116,17 @@ void LevelSession::BeforeFrame(World& world) {
   CarHealthHandler* car = PlayerCar(world);
   if (!engine || !car) return;
   bool decided = car->reachedGoal || engine->failreason != FailReason::ENone ||
-                 engine->secondsSinceRaceStart > limitSeconds;
+                 engine->secondsSinceRaceStart > limitSeconds || Stuck(car->transform().Position());
   if (decided && decidedAt_ < 0) decidedAt_ = Time::Now();
   if (decidedAt_ >= 0 && Time::Now() - decidedAt_ >= lingerSeconds) RequestQuit();
+}
+
+bool LevelSession::Stuck(const Vector3& car) {
+  if (Distance(car, stillAt_) > 1) {
+    stillAt_ = car;
+    stillSince_ = Time::Now();
+  }
+  return Time::Now() - stillSince_ > stuckSeconds;
 }
 
 nlohmann::json LevelSession::Report(World& world, int64_t frames) const {

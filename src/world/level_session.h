@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/types.h"
+#include "platform/math/vector.h"
 #include "platform/storage/result.h"
 
 namespace zx {
@@ -28,6 +29,7 @@ class LevelSession {
   bool autopilot = false;
   float lingerSeconds = 1.5f;  // after the finish or the failure, for the last picture
   float limitSeconds = 240;    // a driver that is stuck gives up after this much race time
+  float stuckSeconds = 15;     // or when the car has not moved for this long
 
   // Once the hub is up (the first scene has woken).
   void Begin(World& world);
@@ -39,8 +41,11 @@ class LevelSession {
 
  private:
   void AttachDriver(World& world);
+  bool Stuck(const Vector3& car);
   int sceneSeen_ = -1;
   double decidedAt_ = -1;
+  Vector3 stillAt_;
+  double stillSince_ = 0;
 };
 
 }  // namespace zx

@@ -38,6 +38,7 @@ void RegisterWorldTypes() {
   TypeRegistry::Register<fireworskhandler>();
   TypeRegistry::Register<CourseLift>();
   TypeRegistry::Register<LoopGate>();
+  TypeRegistry::Register<CourseSeesaw>();
   TypeRegistry::Register<Autopilot>();
   TypeRegistry::Register<PlaceholderMenu>();
   TypeRegistry::Register<LoadingScreen>();

@@ -92,13 +92,20 @@ class Builder {
 
   float x_ = 0, y_ = 0;
   float floor_ = 0;         // the desert floor the course stands on
+  float obstacleFloor_ = 0; // where obstacles in a gap stand
   float cruise_ = 18;
   float lastSlope_ = 0;     // degrees, of the road just behind the pen
   float launchSpeed_ = 0;   // set by a kicker for the gap after it
   float launchAngle_ = 0;
+  float kickerSpeed_ = 0;
   bool launched_ = false;
   std::vector<Strip> strips_;
   std::vector<SurfacePoint> terrain_{{-60, 0}};
+  // Before a kicker or a loop the driver needs its speed, whatever the pieces there ask.
+  struct Runup {
+    float from, to, speed;
+  };
+  std::vector<Runup> runups_;
   int groups_ = 0;
   uint32_t seed_ = 7;
 
@@ -238,7 +245,7 @@ class Builder {
     float speed = p.Positive("speed", 14);
     float r = len / std::sin(Rad(angle));
     float x0 = x_, y0 = y_;
-    AddLine(x0 - p.Num("runup", 70), speed, Manoeuvre::Launch);
+    runups_.push_back({x0 - p.Num("runup", 70), x0, speed});
     size_t m = Mark();
     int n = std::max(3, static_cast<int>(std::ceil(len / 1.0f)));
     for (int i = 1; i <= n; ++i) {
@@ -247,8 +254,10 @@ class Builder {
     }
     Slabs(m, "ramp", Look::Ramp);
     lastSlope_ = angle;
-    launchSpeed_ = speed;
+    // The climb up the kicker costs speed before the lip.
+    launchSpeed_ = std::sqrt(std::max(1.0f, speed * speed - 2 * kGravity * r * (1 - std::cos(Rad(angle)))));
     launchAngle_ = angle * kLipKeep;
+    kickerSpeed_ = speed;
     launched_ = true;
   }
 
@@ -256,6 +265,7 @@ class Builder {
   void Gap(Params& p) {
     float speed = launched_ ? launchSpeed_ : p.Num("speed", cruise_);
     float angle = launched_ ? launchAngle_ : lastSlope_;
+    float approach = launched_ ? kickerSpeed_ : speed;
     launched_ = false;
     float rise = p.Num("rise", 0);
     float reach = ArcReach(speed, angle, rise);
@@ -263,11 +273,11 @@ class Builder {
       p.Fail("the flight at " + std::to_string(speed) + " m/s never reaches the landing");
       return;
     }
-    float length = p.Has("length") ? p.Positive("length", 10) : reach * p.Num("margin", 0.8f);
+    float length = p.Has("length") ? p.Positive("length", 10) : reach * p.Num("margin", 0.7f);
     float landing = p.Num("landing", 12);
     float x0 = x_, y0 = y_;
     float x1 = x0 + length, y1 = y0 + rise;
-    AddLine(x0, speed, Manoeuvre::Flight);
+    AddLine(x0, approach, Manoeuvre::Flight);
     GapFloor(p, x0, x1, std::min(y0, y1));
     ArcCoins(speed, angle, x0, y0, x1, static_cast<int>(p.Num("coins", -1)));
     // The landing follows the flight down and flattens out.
@@ -306,25 +316,33 @@ class Builder {
                                 {x1 - x0, kKillDepth, 30},
                                 "outofbounds"});
     } else if (floor == "solid") {
-      Slab({x0 - 1, floor_}, {x1 + 1, floor_}, "Untagged", Look::Sand);
+      // A sand floor below both ends: a short landing is rough but not the end.
+      float bottom = low - p.Num("depth", 2.5f);
+      Slab({x0 - 1, bottom}, {x1 + 1, bottom}, "Untagged", Look::Sand);
+      terrain_.push_back({x0, floor_});
+      terrain_.push_back({x0 + 0.5f, bottom});
+      terrain_.push_back({x1 - 0.5f, bottom});
+      terrain_.push_back({x1, floor_});
+      obstacleFloor_ = bottom;
     } else {
       p.Fail("\"floor\" is canyon, ground or solid");
     }
     if (p.Has("obstacles") && p.Raw("obstacles").is_array()) {
       for (const json& o : p.Raw("obstacles")) Obstacle(o, x0, x1);
     }
+    obstacleFloor_ = floor_;
   }
 
   void Obstacle(const json& o, float x0, float x1) {
     float at = x0 + (x1 - x0) * o.value("at", 0.5f);
     std::string kind = o.value("kind", std::string("containers"));
     if (kind == "bus") {
-      course.solids.push_back({{at, floor_ + 1.6f, 0}, {10.5f, 3.2f, 2.6f}, 0, "Untagged", Look::Bus});
+      course.solids.push_back({{at, obstacleFloor_ + 1.6f, 0}, {10.5f, 3.2f, 2.6f}, 0, "Untagged", Look::Bus});
       return;
     }
     int count = std::max(1, o.value("count", 1));
     for (int k = 0; k < count; ++k) {
-      Solid s{{at, floor_ + kContainerHeight * (static_cast<float>(k) + 0.5f), 0},
+      Solid s{{at, obstacleFloor_ + kContainerHeight * (static_cast<float>(k) + 0.5f), 0},
               {kContainerLength, kContainerHeight, 2.44f}, 0, "Untagged", Look::Container};
       s.colorIndex = static_cast<int>(Next() % 4);
       course.solids.push_back(s);
@@ -366,7 +384,7 @@ class Builder {
     float speed = p.Num("speed", std::sqrt(5 * kGravity * r) * 1.15f);
     float x0 = x_, y0 = y_;
     float xc = x0 + r + 4;
-    AddLine(x0 - 50, speed, Manoeuvre::Launch);
+    runups_.push_back({x0 - 50, x0, speed});
     AddLine(x0, speed, Manoeuvre::Loop);
     size_t m = Mark();
     To(x0 + 2 * r + 8, y0);
@@ -383,7 +401,10 @@ class Builder {
       // The slab lies outside the circle, so its inner face is the road.
       Solid s = LoopSlab(a, b);
       s.group = group;
+      // Past the top, the closing quarter turns solid and the opening one gives way, so the
+      // car leaves along the road instead of going round again.
       if (a0 * mathf::kRad2Deg > 250) s.motion = Motion::LoopGate;
+      if (a1 * mathf::kRad2Deg < 110) s.motion = Motion::LoopEntry;
       course.solids.push_back(s);
     }
     // Passing the top opens the closing quarter.
@@ -419,7 +440,7 @@ class Builder {
     const float thick = 0.4f, inset = 0.6f;
     float x0 = x_, y0 = y_;
     float span = pit - 2 * inset;
-    float plank = span / std::cos(Rad(tilt));
+    float plank = span / std::cos(Rad(tilt)) + inset;  // the ends overhang onto the stops
     float rise = span * 0.5f * std::tan(Rad(tilt));
     Solid s;
     s.center = {x0 + pit * 0.5f, y0 + rise - thick * 0.5f / std::cos(Rad(tilt)), 0};
@@ -432,9 +453,10 @@ class Builder {
     course.solids.push_back(s);
     course.mechanisms.push_back({Motion::Seesaw, s.center, tilt, 0, 0});
     float depth = p.Num("depth", 4);
-    for (float sx : {x0 + inset * 0.5f, x0 + pit - inset * 0.5f}) {
-      float top = y0 - thick - 0.02f;
-      course.solids.push_back({{sx, (top + y0 - depth) * 0.5f, 0}, {inset, top - (y0 - depth), kRoadWidth - 1}, 0,
+    // The stops reach in under the plank's ends so they always carry them.
+    for (float sx : {x0 + inset, x0 + pit - inset}) {
+      float top = y0 - thick / std::cos(Rad(tilt)) - 0.01f;
+      course.solids.push_back({{sx, (top + y0 - depth) * 0.5f, 0}, {inset * 2, top - (y0 - depth), kRoadWidth - 1}, 0,
                                "Untagged", Look::Steel});
     }
     course.solids.push_back({{x0 + pit * 0.5f, (s.center.y - 0.45f + y0 - depth) * 0.5f, 1.2f},
@@ -591,7 +613,18 @@ class Builder {
     course.volumes.push_back({{course.endX * 0.5f, lowest - 8, 0}, {course.endX + 200, 4, 60}, "outofbounds"});
     std::stable_sort(course.line.begin(), course.line.end(),
                      [](const LinePoint& a, const LinePoint& b) { return a.x < b.x; });
+    for (const Runup& r : runups_) ApplyRunup(r);
     Scenery();
+  }
+
+  void ApplyRunup(const Runup& r) {
+    auto& line = course.line;
+    LinePoint start{r.from, std::max(r.speed, course.LineSpeedAt(r.from)), Manoeuvre::Launch};
+    for (LinePoint& p : line) {
+      if (p.x > r.from && p.x < r.to) p.speed = std::max(p.speed, r.speed);
+    }
+    auto at = std::upper_bound(line.begin(), line.end(), r.from, [](float x, const LinePoint& p) { return x < p.x; });
+    line.insert(at, start);
   }
 
   bool OverCanyon(float x) const {

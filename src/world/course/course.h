@@ -24,7 +24,7 @@ inline constexpr float kCoinLift = 1.0f;  // coin centres above the road, at bod
 enum class Look { Road, Sand, Ramp, Rock, Container, Steel, Wood, Loop, Seesaw, Lift, Wall, Bus };
 
 // What a solid does beyond standing still.
-enum class Motion { Static, Seesaw, Lift, LoopGate };
+enum class Motion { Static, Seesaw, Lift, LoopGate, LoopEntry };
 
 // A box, rotated about z by `angle` degrees (positive turns +x towards +y).
 struct Solid {

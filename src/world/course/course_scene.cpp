@@ -71,11 +71,8 @@ Json SolidEntry(const Solid& s, size_t index) {
                           {"static", s.motion == Motion::Static}});
   }
   if (s.motion == Motion::Seesaw) {
-    components.push_back({{"type", "Rigidbody"},
-                          {"mass", 250},
-                          {"angularDrag", 1.5},
-                          {"centerOfMass", Vec(0, 0, 0)},
-                          {"constraints", Json::array({"FreezePosition", "FreezeRotationX", "FreezeRotationY"})}});
+    components.push_back({{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}});
+    components.push_back({{"type", "CourseSeesaw"}, {"tilt", s.angle}});
   }
   e["components"] = components;
   return e;
@@ -206,6 +203,7 @@ Json SceneEntries(const Course& c) {
     Vector3 origin{(*h)["position"][0].get<float>(), (*h)["position"][1].get<float>(), 0};
     e["position"] = Vec(e["position"][0].get<float>() - origin.x, e["position"][1].get<float>() - origin.y, 0);
     if (s.motion == Motion::LoopGate) e["name"] = "GateSolid" + std::to_string(i);
+    if (s.motion == Motion::LoopEntry) e["name"] = "EntrySolid" + std::to_string(i);
     (*h)["children"].push_back(e);
   }
   for (size_t i = 0; i < c.volumes.size(); ++i) {
