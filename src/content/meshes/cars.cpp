@@ -167,7 +167,7 @@ Result<MeshData> Wheel(const Json& p) {
   if (tyre != "plain" && tyre != "saw" && tyre != "spikes" && tyre != "chains") {
     return Result<MeshData>::Fail("unknown tyre '" + tyre + "'");
   }
-  int sides = size == 2 ? 16 : 14;
+  int sides = size == 2 ? 14 : 12;
   MeshBuilder b;
   b.SetPlacement({}, Quaternion::Euler(0, 0, -90));
   float hw = w * 0.5f, rim = r * (size == 2 ? 0.55f : 0.62f);
@@ -186,8 +186,7 @@ Result<MeshData> Wheel(const Json& p) {
   b.SetColor(Color::White());
   b.Lathe({{0, -hw * 0.8f}, {rim, -hw * 0.8f}, {rim, hw * 0.8f}, {0, hw * 0.8f}}, sides, false);
   b.SetColor(Grey(0.55f));
-  b.Cylinder({0, hw * 0.8f, 0}, rim * 0.3f, 0.04f, 8);
-  b.Cylinder({0, -hw * 0.8f - 0.04f, 0}, rim * 0.3f, 0.04f, 8);
+  b.Box({0, 0, 0}, {rim * 0.45f, w * 0.85f, rim * 0.45f});
   b.SetSubMesh(2);
   b.SetColor(Grey(0.75f));
   int n = tyre == "chains" ? sides / 2 : sides;
@@ -290,12 +289,11 @@ Result<MeshData> Suspension(const Json& p) {
     float y = h * 0.1f + h * 0.8f * static_cast<float>(i) / static_cast<float>(coils * 2);
     profile.push_back({i % 2 ? r + wire : r - wire, y});
   }
-  b.Lathe(profile, 8, false);
+  b.Lathe(profile, 6, false);
   b.SetSubMesh(1);
   b.SetColor(Color::White());
-  b.Cylinder({0, 0, 0}, r * 1.2f, h * 0.08f, 10);
-  b.Cylinder({0, h * 0.92f, 0}, r * 1.2f, h * 0.08f, 10);
-  b.Cylinder({0, 0, 0}, r * 0.3f, h, 6, false);
+  b.Cylinder({0, 0, 0}, r * 1.2f, h * 0.08f, 6);
+  b.Cylinder({0, h * 0.92f, 0}, r * 1.2f, h * 0.08f, 6);
   if (level > 0) {
     for (float x : {-r * 1.6f, r * 1.6f}) b.Box({x, h * 0.5f, 0}, {wire * 1.5f, h, wire * 3});
   }

@@ -336,7 +336,6 @@ void Renderer::Impl::DrawCamera(const Camera& cam, const Scene& scene, const Tar
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   } else if (cam.clearFlags == CameraClear::Skybox) {
     glClear(GL_DEPTH_BUFFER_BIT);
-    DrawSky(cam, scene, aspect);
   } else if (cam.clearFlags == CameraClear::DepthOnly) {
     glClear(GL_DEPTH_BUFFER_BIT);
   }
@@ -352,11 +351,13 @@ void Renderer::Impl::DrawCamera(const Camera& cam, const Scene& scene, const Tar
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   SetBlend(BlendMode::Opaque);
-  std::sort(opaque.begin(), opaque.end(), [](const MeshDraw& a, const MeshDraw& b) {
-    if (a.material->mainTexture != b.material->mainTexture) return a.material->mainTexture < b.material->mainTexture;
-    return a.distance < b.distance;
-  });
+  // Near to far, then the sky only where nothing was drawn: hidden pixels are never shaded.
+  std::sort(opaque.begin(), opaque.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.distance < b.distance; });
   for (const MeshDraw& d : opaque) DrawMesh(d);
+  if (cam.clearFlags == CameraClear::Skybox) {
+    DrawSky(cam, scene, aspect);
+    surface.Use();
+  }
 
   std::vector<GpuVertex> verts;
   std::vector<StreamDraw> marks, sprites;
@@ -493,7 +494,8 @@ void Renderer::Impl::SetFrameUniforms(const Scene& scene) {
 
 void Renderer::Impl::DrawSky(const Camera& cam, const Scene& scene, float aspect) {
   const RenderSettings& rs = scene.settings;
-  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
@@ -514,7 +516,6 @@ void Renderer::Impl::DrawSky(const Camera& cam, const Scene& scene, float aspect
   glBindVertexArray(emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   Count();
-  glDepthMask(GL_TRUE);
 }
 
 void Renderer::Impl::CollectMeshes(const Camera& cam, const Scene& scene, const Frustum& frustum,
@@ -551,8 +552,10 @@ void Renderer::Impl::SetBlend(BlendMode mode) {
   glBlendFunc(GL_SRC_ALPHA, mode == BlendMode::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
 }
 
+// Untextured surfaces skip the texture fetch altogether.
 void Renderer::Impl::BindTexture(const Texture* t) {
-  glBindTexture(GL_TEXTURE_2D, t ? t->GlHandle() : white->GlHandle());
+  glUniform1i(surface.Uniform("uHasTex"), t ? 1 : 0);
+  if (t) glBindTexture(GL_TEXTURE_2D, t->GlHandle());
 }
 
 void Renderer::Impl::DrawMesh(const MeshDraw& d) {

@@ -43,6 +43,7 @@ uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadowMap;
 uniform int uUnlit;
+uniform int uHasTex;
 uniform int uShadows;   // 0 off, 1 one tap, 2 four taps
 uniform float uGloss;
 uniform vec3 uToLight;
@@ -71,7 +72,9 @@ float Shadow() {
   return 1.0 - (1.0 - lit) * uShadowParams.y * fade;
 }
 void main() {
-  vec4 base = uColor * vColor * texture(uTex, vUV);
+  vec4 base = uColor * vColor;
+  if (uHasTex == 1) base *= texture(uTex, vUV);
+  if (base.a < 0.01) discard;  // the empty corners of sprites cost no blending
   vec3 c = base.rgb;
   if (uUnlit == 0) {
     vec3 n = normalize(vNormal);
