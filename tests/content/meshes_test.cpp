@@ -82,7 +82,9 @@ TEST_F(Meshes, SizesFollowTheParameters) {
     Vector3 got = Mesh(Make(c.name, c.params)).LocalBounds().Size();
     EXPECT_NEAR(got.x, c.size.x, 0.05f);
     EXPECT_NEAR(got.y, c.size.y, 0.05f);
-    if (c.size.z > 0) EXPECT_NEAR(got.z, c.size.z, 0.05f);
+    if (c.size.z > 0) {
+      EXPECT_NEAR(got.z, c.size.z, 0.05f);
+    }
   }
 }
 

@@ -114,7 +114,6 @@ struct Renderer::Impl {
   int shadowSize = 0;
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
   int sceneW = 0, sceneH = 0, sceneSamples = 0;
-  TexturePtr white;
   StaticBatcher batcher;
   int* drawCalls = nullptr;
 
@@ -202,9 +201,6 @@ Status Renderer::Impl::Init() {
   glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
   SetGpuVertexLayout();
   glBindVertexArray(0);
-  auto w = TextureLibrary::Get("white");
-  if (!w) return Status::Fail(w.error());
-  white = w.value();
   surface.Use();
   glUniform1i(surface.Uniform("uTex"), 0);
   glUniform1i(surface.Uniform("uShadowMap"), 1);
