@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/car_model.h"
 #include "core/game_data.h"
 #include "core/game_engine.h"
 #include "core/res.h"
@@ -10,6 +11,7 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/scene/scene_file.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
@@ -37,6 +39,13 @@ std::string CarTemplate(int selected) {
   }
   if (index >= cars->size()) index = 0;
   return (*cars)[index];
+}
+
+std::unique_ptr<Component> CarLook(int selected) {
+  static const char* bodies[] = {"muscle", "pony", "sports", "coupe", "bus"};
+  auto look = std::make_unique<content::CarModel>();
+  look->body = bodies[static_cast<size_t>(std::clamp(selected, 0, 4))];
+  return look;
 }
 
 Vector3 LookPoint(const Vector3& aim) { return {aim.x + kAheadOfCar, aim.y, aim.z}; }
@@ -96,6 +105,8 @@ GameObject* SpawnPlayerCar(World& world, float raise, bool faceForward) {
     controller->automaticGasControl = false;
     controller->isRaceCarOpponent = false;
   }
+  // A car template without a look gets the body of its kind.
+  if (!car->GetComponentInChildren<MeshRenderer>()) car->AddComponent(CarLook(player ? player->selectedCar : 0));
   // Cars made before pick-ups existed carry no pick-up side; the level gives them one.
   if (!car->GetComponent<CoinCollisionHandler>()) {
     if (const TypeInfo* pickUps = TypeRegistry::Find("CoinCollisionHandler")) car->AddComponent(pickUps->Create());

@@ -100,7 +100,11 @@ class Builder {
   float kickerSpeed_ = 0;
   bool launched_ = false;
   std::vector<Strip> strips_;
-  std::vector<SurfacePoint> terrain_{{-60, 0}};
+  // Canyons and pits cut into the desert floor.
+  struct Cut {
+    float x0, x1, bottom;
+  };
+  std::vector<Cut> cuts_;
   // Before a kicker or a loop the driver needs its speed, whatever the pieces there ask.
   struct Runup {
     float from, to, speed;
@@ -304,10 +308,7 @@ class Builder {
     std::string floor = p.Str("floor", "canyon");
     if (floor == "canyon") {
       float bottom = low - p.Num("depth", 14);
-      terrain_.push_back({x0, floor_});
-      terrain_.push_back({x0 + 0.5f, bottom});
-      terrain_.push_back({x1 - 0.5f, bottom});
-      terrain_.push_back({x1, floor_});
+      Dip(x0, x1, bottom);
       course.volumes.push_back({{(x0 + x1) * 0.5f, bottom + kKillDepth * 0.5f, 0},
                                 {x1 - x0 + 2, kKillDepth, 30},
                                 "outofbounds"});
@@ -319,10 +320,7 @@ class Builder {
       // A sand floor below both ends: a short landing is rough but not the end.
       float bottom = low - p.Num("depth", 2.5f);
       Slab({x0 - 1, bottom}, {x1 + 1, bottom}, "Untagged", Look::Sand);
-      terrain_.push_back({x0, floor_});
-      terrain_.push_back({x0 + 0.5f, bottom});
-      terrain_.push_back({x1 - 0.5f, bottom});
-      terrain_.push_back({x1, floor_});
+      Dip(x0, x1, bottom);
       obstacleFloor_ = bottom;
     } else {
       p.Fail("\"floor\" is canyon, ground or solid");
@@ -463,10 +461,7 @@ class Builder {
                              {0.6f, s.center.y - 0.45f - (y0 - depth), 0.6f}, 0, "Untagged", Look::Steel});
     AddLine(x0 - 30, speed, Manoeuvre::Seesaw);
     float pitFloor = y0 - depth;
-    terrain_.push_back({x0, floor_});
-    terrain_.push_back({x0 + 0.2f, pitFloor});
-    terrain_.push_back({x0 + pit - 0.2f, pitFloor});
-    terrain_.push_back({x0 + pit, floor_});
+    Dip(x0, x0 + pit, pitFloor);
     course.volumes.push_back({{x0 + pit * 0.5f, pitFloor + kKillDepth * 0.5f, 0}, {pit, kKillDepth, 30}, "outofbounds"});
     x_ = x0 + pit;
     bool fill = strips_.back().fill;
@@ -491,10 +486,7 @@ class Builder {
     course.mechanisms.push_back({Motion::Lift, {x0 + width * 0.5f, y0, 0}, 0, height, 0});
     course.volumes.push_back({{x0 + width * 0.5f, y0 + 1.5f, 0}, {width - 1.5f, 3, 8}, "elevatorTrigger", group});
     // The shaft: the lower road ends at the cliff face.
-    terrain_.push_back({x0, floor_});
-    terrain_.push_back({x0 + 0.2f, y0 - 3});
-    terrain_.push_back({x0 + width - 0.2f, y0 - 3});
-    terrain_.push_back({x0 + width, floor_});
+    Dip(x0, x0 + width, y0 - 3);
     AddLine(x0 - 20, 6, Manoeuvre::Lift);
     x_ = x0 + width;
     y_ = y0 + height;
@@ -600,15 +592,14 @@ class Builder {
 
   void Finish() {
     course.endX = x_;
-    terrain_.push_back({x_ + 80, floor_});
     float lowest = floor_;
     for (const Strip& s : strips_) {
       if (s.points.size() < 2) continue;
       course.surfaces.push_back(s.points);
       for (const SurfacePoint& q : s.points) lowest = std::min(lowest, q.y);
     }
-    course.terrain = terrain_;
-    for (const SurfacePoint& q : terrain_) lowest = std::min(lowest, q.y);
+    course.terrain = Terrain();
+    for (const SurfacePoint& q : course.terrain) lowest = std::min(lowest, q.y);
     course.lowestY = lowest;
     course.volumes.push_back({{course.endX * 0.5f, lowest - 8, 0}, {course.endX + 200, 4, 60}, "outofbounds"});
     std::stable_sort(course.line.begin(), course.line.end(),
@@ -627,13 +618,43 @@ class Builder {
     line.insert(at, start);
   }
 
-  bool OverCanyon(float x) const {
-    for (size_t i = 0; i + 1 < terrain_.size(); ++i) {
-      if (x >= terrain_[i].x && x <= terrain_[i + 1].x && std::min(terrain_[i].y, terrain_[i + 1].y) < floor_ - 0.5f) {
-        return true;
+  void Dip(float x0, float x1, float bottom) { cuts_.push_back({x0, x1, bottom}); }
+
+  const Cut* CutAt(float x) const {
+    for (const Cut& c : cuts_) {
+      if (x > c.x0 && x < c.x1) return &c;
+    }
+    return nullptr;
+  }
+  bool OverCanyon(float x) const { return CutAt(x) != nullptr; }
+
+  // The desert floor follows the road where the road runs below it, so the road never sits
+  // in a trench, and drops into every cut.
+  float FloorAt(float x) const {
+    if (const Cut* c = CutAt(x)) return c->bottom;
+    float y = floor_;
+    for (const Strip& s : strips_) {
+      if (!s.fill) continue;
+      for (size_t i = 0; i + 1 < s.points.size(); ++i) {
+        const SurfacePoint& a = s.points[i];
+        const SurfacePoint& b = s.points[i + 1];
+        if (x < a.x || x > b.x || b.x - a.x < 1e-4f) continue;
+        y = std::min(y, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x) - 0.05f);
       }
     }
-    return false;
+    return y;
+  }
+
+  std::vector<SurfacePoint> Terrain() const {
+    std::vector<float> xs;
+    for (float x = -60; x < x_ + 80; x += 2) xs.push_back(x);
+    for (const Cut& c : cuts_) {
+      for (float x : {c.x0 - 0.01f, c.x0 + 0.01f, c.x1 - 0.01f, c.x1 + 0.01f}) xs.push_back(x);
+    }
+    std::sort(xs.begin(), xs.end());
+    std::vector<SurfacePoint> out;
+    for (float x : xs) out.push_back({x, FloorAt(x)});
+    return out;
   }
 
   // Cacti and bushes beside the road, rocks and three rows of mesas behind it.
@@ -644,7 +665,8 @@ class Builder {
       float z = 6 + Random01() * 14;
       course.props.push_back({kind, {x, floor_, z}, 0.7f + Random01() * 0.7f, Random01() * 360, static_cast<int>(Next())});
     }
-    const float rows[3][3] = {{70, 45, 1.0f}, {140, 70, 1.8f}, {260, 110, 3.0f}};
+    // Rows of mesas: distance behind the road, spacing along it, size.
+    const float rows[3][3] = {{140, 60, 1.2f}, {260, 90, 2.2f}, {420, 130, 3.5f}};
     for (const auto& row : rows) {
       for (float x = -150 + Random01() * row[1]; x < course.endX + 250; x += row[1] * (0.7f + Random01() * 0.8f)) {
         course.props.push_back({PropKind::Mesa, {x, floor_ - 1, row[0] + Random01() * 20},
