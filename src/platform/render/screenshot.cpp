@@ -7,8 +7,8 @@
 
 namespace zx {
 
-Image ReadFramebuffer(int width, int height) {
-  Image img;
+PixelImage ReadFramebuffer(int width, int height) {
+  PixelImage img;
   img.width = width;
   img.height = height;
   img.rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
@@ -28,7 +28,7 @@ Image ReadFramebuffer(int width, int height) {
   return img;
 }
 
-Status WritePng(const std::filesystem::path& file, const Image& image) {
+Status WritePng(const std::filesystem::path& file, const PixelImage& image) {
   if (image.width <= 0 || image.height <= 0) return Status::Fail(file.string() + ": empty image");
   if (!stbi_write_png(file.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
     return Status::Fail(file.string() + ": cannot write PNG");

@@ -8,13 +8,13 @@
 
 namespace zx {
 
-struct Image {
+struct PixelImage {
   int width = 0, height = 0;
   std::vector<uint8_t> rgba;  // rows top to bottom
 };
 
 // Reads back the current framebuffer.
-Image ReadFramebuffer(int width, int height);
-Status WritePng(const std::filesystem::path& file, const Image& image);
+PixelImage ReadFramebuffer(int width, int height);
+Status WritePng(const std::filesystem::path& file, const PixelImage& image);
 
 }  // namespace zx

@@ -85,9 +85,9 @@ void main() {
     c = base.rgb * (amb + uLightColor * (ndl * sh));
     if (uGloss > 0.0) {
       vec3 v = normalize(uCamPos - vWorld);
-      float spec = pow(max(dot(n, normalize(uToLight + v)), 0.0), 4.0 + uGloss * 60.0) * uGloss * sh;
+      float specular = pow(max(dot(n, normalize(uToLight + v)), 0.0), 4.0 + uGloss * 60.0) * uGloss * sh;
       float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * uGloss * 0.35;
-      c += uLightColor * spec * step(0.001, ndl) + uAmbSky * rim;
+      c += uLightColor * specular * step(0.001, ndl) + uAmbSky * rim;
     }
   }
   float f = clamp((distance(vWorld, uCamPos) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;

@@ -50,8 +50,8 @@ struct ShadowStage {
     box->material().color = Color::Hex(0x3060c0);
   }
   // Screen x grows with world x, screen y with world z, for this camera.
-  float ShadowSideLuma(const Image& img) { return Average(img, 177, 84, 189, 96).Luma(); }
-  float LitSideLuma(const Image& img) { return Average(img, 100, 84, 112, 96).Luma(); }
+  float ShadowSideLuma(const PixelImage& img) { return Average(img, 177, 84, 189, 96).Luma(); }
+  float LitSideLuma(const PixelImage& img) { return Average(img, 100, 84, 112, 96).Luma(); }
 };
 
 TEST(Picture, TestSceneHasSkyGroundAndVariety) {
@@ -60,7 +60,7 @@ TEST(Picture, TestSceneHasSkyGroundAndVariety) {
   ASSERT_TRUE(renderer.Init());
   ASSERT_TRUE(world.Scenes().LoadNow("RenderTest"));
   for (int i = 0; i < 10; ++i) world.Frame(1.0f / 60);
-  Image img = Shoot(world, renderer);
+  PixelImage img = Shoot(world, renderer);
   EXPECT_FALSE(Uniform(img));
   Rgb sky = Average(img, 0, 0, kShotW, 8);
   Rgb ground = Average(img, 0, kShotH - 20, kShotW, kShotH);
@@ -71,14 +71,14 @@ TEST(Picture, TestSceneHasSkyGroundAndVariety) {
 
 TEST(Picture, BoxShadowIsDarkerThanLitGround) {
   ShadowStage s;
-  Image img = Shoot(s.world, s.renderer);
+  PixelImage img = Shoot(s.world, s.renderer);
   EXPECT_LT(s.ShadowSideLuma(img), s.LitSideLuma(img) * 0.7f);
 }
 
 TEST(Picture, ShadowDistanceZeroTurnsShadowsOff) {
   ShadowStage s;
   QualitySettings::SetShadowDistance(0);
-  Image img = Shoot(s.world, s.renderer);
+  PixelImage img = Shoot(s.world, s.renderer);
   EXPECT_NEAR(s.ShadowSideLuma(img), s.LitSideLuma(img), 0.02f);
 }
 
@@ -87,7 +87,7 @@ TEST(Picture, EveryQualityPresetRenders) {
   for (int level = 0; level < QualitySettings::kPresetCount; ++level) {
     SCOPED_TRACE(level);
     QualitySettings::SetLevel(level);
-    Image img = Shoot(s.world, s.renderer);
+    PixelImage img = Shoot(s.world, s.renderer);
     EXPECT_FALSE(Uniform(img));
     bool shadows = QualitySettings::Preset(level).shadowMapSize > 0;
     EXPECT_EQ(s.ShadowSideLuma(img) < s.LitSideLuma(img) * 0.8f, shadows);
@@ -102,7 +102,7 @@ TEST(Picture, RenderTextureCameraFillsItsTexture) {
   auto* cam = o->AddComponent<Camera>();
   cam->clearFlags = CameraClear::Skybox;
   cam->targetTexture = RenderTexture::Named("CloseUpTest", 64, 48);
-  Image screen = Shoot(s.world, s.renderer);
+  PixelImage screen = Shoot(s.world, s.renderer);
   std::vector<uint8_t> px = cam->targetTexture->ReadPixels();
   ASSERT_EQ(px.size(), 64u * 48u * 4u);
   Rgb centre = Average(px, 64, 28, 20, 36, 28);

@@ -40,16 +40,16 @@ Rgb Average(const std::vector<uint8_t>& px, int width, int x0, int y0, int x1, i
   return {sum.r * k, sum.g * k, sum.b * k};
 }
 
-Rgb Average(const Image& img, int x0, int y0, int x1, int y1) { return Average(img.rgba, img.width, x0, y0, x1, y1); }
+Rgb Average(const PixelImage& img, int x0, int y0, int x1, int y1) { return Average(img.rgba, img.width, x0, y0, x1, y1); }
 
-bool Uniform(const Image& img) {
+bool Uniform(const PixelImage& img) {
   for (size_t i = 4; i < img.rgba.size(); ++i) {
     if (img.rgba[i] != img.rgba[i % 4]) return false;
   }
   return true;
 }
 
-Image Shoot(World& world, Renderer& renderer, int width, int height) {
+PixelImage Shoot(World& world, Renderer& renderer, int width, int height) {
   renderer.Render(world, width, height);
   return ReadFramebuffer(width, height);
 }

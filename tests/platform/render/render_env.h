@@ -23,11 +23,11 @@ struct Rgb {
   float r = 0, g = 0, b = 0;
   float Luma() const { return 0.3f * r + 0.59f * g + 0.11f * b; }
 };
-Rgb Average(const Image& img, int x0, int y0, int x1, int y1);
+Rgb Average(const PixelImage& img, int x0, int y0, int x1, int y1);
 Rgb Average(const std::vector<uint8_t>& rgba, int width, int x0, int y0, int x1, int y1);
-bool Uniform(const Image& img);
+bool Uniform(const PixelImage& img);
 
 // Renders one frame of the world at the test size and reads it back.
-Image Shoot(World& world, Renderer& renderer, int width = kShotW, int height = kShotH);
+PixelImage Shoot(World& world, Renderer& renderer, int width = kShotW, int height = kShotH);
 
 }  // namespace zx::test

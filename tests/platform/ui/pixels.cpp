@@ -7,7 +7,7 @@
 namespace zx::test {
 
 Shot ReadShot(int width, int height) {
-  zx::Image img = ReadFramebuffer(width, height);
+  zx::PixelImage img = ReadFramebuffer(width, height);
   Shot shot{img.width, img.height, std::vector<uint8_t>(img.rgba.size())};
   size_t row = static_cast<size_t>(img.width) * 4;
   for (int y = 0; y < img.height; ++y) {
