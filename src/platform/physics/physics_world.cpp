@@ -1,3 +1,5 @@
+#include <LinearMath/btConvexHullComputer.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -78,6 +80,49 @@ btTransform RelativePose(const Transform& t, const Transform& root) {
 }
 
 Vector3 AbsScale(const Vector3& s) { return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}; }
+
+// Face planes of the hull of `points`, facing away from its centre (Newell normals, which stay
+// sound on faces of many nearly collinear points).
+std::vector<std::array<double, 4>> HullPlanes(const std::vector<btVector3>& points) {
+  std::vector<std::array<double, 4>> planes;
+  btConvexHullComputer hull;
+  hull.compute(&points[0][0], static_cast<int>(sizeof(btVector3)), static_cast<int>(points.size()), 0, 0);
+  if (hull.vertices.size() < 4) return planes;
+  double centre[3] = {0, 0, 0};
+  for (int i = 0; i < hull.vertices.size(); ++i) {
+    for (int k = 0; k < 3; ++k) centre[k] += hull.vertices[i][k] / hull.vertices.size();
+  }
+  for (int f = 0; f < hull.faces.size(); ++f) {
+    const btConvexHullComputer::Edge* first = &hull.edges[hull.faces[f]];
+    double n[3] = {0, 0, 0}, mid[3] = {0, 0, 0};
+    int count = 0;
+    const btConvexHullComputer::Edge* e = first;
+    do {
+      const btVector3& a = hull.vertices[e->getSourceVertex()];
+      const btVector3& b = hull.vertices[e->getTargetVertex()];
+      n[0] += (double(a.y()) - b.y()) * (double(a.z()) + b.z());
+      n[1] += (double(a.z()) - b.z()) * (double(a.x()) + b.x());
+      n[2] += (double(a.x()) - b.x()) * (double(a.y()) + b.y());
+      for (int k = 0; k < 3; ++k) mid[k] += a[k];
+      ++count;
+      e = e->getNextEdgeOfFace();
+    } while (e != first);
+    double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (length == 0) continue;
+    double d = 0, out = 0;
+    for (int k = 0; k < 3; ++k) {
+      n[k] /= length;
+      d -= n[k] * mid[k] / count;
+      out += n[k] * centre[k];
+    }
+    if (out + d > 0) {
+      for (double& v : n) v = -v;
+      d = -d;
+    }
+    planes.push_back({n[0], n[1], n[2], d});
+  }
+  return planes;
+}
 
 bool ReceiverLive(const Collider* c) { return c && c->Alive() && c->gameObject().ActiveInHierarchy(); }
 
@@ -204,6 +249,7 @@ void PhysicsImpl::BuildShape(ColliderState& c, bool forMovingBody) {
   c.meshArray.reset();
   c.meshVertices.clear();
   c.meshIndices.clear();
+  c.hullPlanes.clear();
   c.volume = 0;
   const Vector3& s = k.scale;
   c.shapeOffset = btTransform(btQuaternion::getIdentity(), ToBt(Scale(k.center, s)));
@@ -260,6 +306,7 @@ void PhysicsImpl::BuildShape(ColliderState& c, bool forMovingBody) {
         }
         hull->setMargin(0.01f);
         c.shape = std::move(hull);
+        c.hullPlanes = HullPlanes(c.meshVertices);
         break;
       }
       for (size_t i = 0; i < triangles * 3; ++i) {
@@ -315,11 +362,8 @@ void PhysicsImpl::AddStandalone(ColliderState& c) {
 }
 
 void PhysicsImpl::PlaceStatic(ColliderState& c) {
-  Vector3 p;
-  Quaternion q;
-  PoseOf(c.collider->transform(), p, q);
-  c.lastPose = ToBt(p, q);
-  c.object->setWorldTransform(c.lastPose * c.shapeOffset);
+  PoseOf(c.collider->transform(), c.lastPosition, c.lastRotation);
+  c.object->setWorldTransform(ToBt(c.lastPosition, c.lastRotation) * c.shapeOffset);
 }
 
 void PhysicsImpl::SyncCollider(ColliderState& c) {
@@ -621,17 +665,24 @@ void PhysicsImpl::WriteBack(BodyState& b) {
   UpdateTriggers(b);
 }
 
-void PhysicsImpl::TakeScriptMoves() {
+void PhysicsImpl::TakePosesForQuery() {
+  Sync();
+  if (posesTaken) return;
+  TakeScriptMoves(false, staticsTaken);
+  staticsTaken = true;
+}
+
+void PhysicsImpl::TakeScriptMoves(bool withMoves, bool moversOnly) {
   for (auto& cp : colliders) {
     ColliderState& c = *cp;
-    if (c.body || !c.object) continue;
+    if (c.body || !c.object || (moversOnly && !c.mover)) continue;
     Vector3 p;
     Quaternion q;
     PoseOf(c.collider->transform(), p, q);
-    btTransform pose = ToBt(p, q);
-    if (pose == c.lastPose) continue;
-    c.lastPose = pose;
-    c.object->setWorldTransform(pose * c.shapeOffset);
+    if (p == c.lastPosition && q == c.lastRotation) continue;
+    c.lastPosition = p;
+    c.lastRotation = q;
+    c.object->setWorldTransform(ToBt(p, q) * c.shapeOffset);
     world.updateSingleAabb(c.object.get());
     if (!c.mover) {
       c.mover = true;
@@ -647,7 +698,7 @@ void PhysicsImpl::TakeScriptMoves() {
     Quaternion q;
     PoseOf(t, p, q);
     bool moved = !b.written || !(p == b.writtenPosition) || !(q == b.writtenRotation);
-    if (b.movePosition || b.moveRotation) {
+    if (withMoves && (b.movePosition || b.moveRotation)) {
       p = b.movePosition.value_or(p);
       q = b.moveRotation.value_or(q);
       moved = true;
@@ -696,7 +747,10 @@ void PhysicsImpl::TakeScriptMoves() {
       b.compound->recalculateLocalAabb();
       b.body->activate(true);
     }
-    if (moved || changed) UpdateTriggers(b);
+    if (!moved && !changed) continue;
+    // Queries before the step walk the broadphase too.
+    world.updateSingleAabb(b.body.get());
+    UpdateTriggers(b);
   }
 }
 
@@ -994,7 +1048,8 @@ void PhysicsWorld::FixedStep(float dt) {
   for (auto& b : im.bodies) im.ApplyBodyFields(*b);
   im.Sync();
   im.graveyard.clear();
-  im.TakeScriptMoves();
+  im.TakeScriptMoves(true);
+  im.posesTaken = true;
 
   for (WheelCollider* w : im.wheels) w->Simulate(dt);
 
@@ -1055,6 +1110,8 @@ void PhysicsWorld::FixedStep(float dt) {
     body.setAngularVelocity(w);
     im.WriteBack(b);
   }
+  im.posesTaken = false;
+  im.staticsTaken = false;
   im.Dispatch();
 }
 

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 #include "platform/physics/world_state.h"
 #include "platform/scene/game_object.h"
@@ -45,55 +47,231 @@ RaycastHit MakeHit(const PhysicsImpl& im, const btCollisionObject* o, int index,
   return h;
 }
 
-int ChildIndex(const btCollisionWorld::LocalRayResult& r) {
-  return r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-}
-
-btVector3 WorldNormal(const btCollisionWorld::LocalRayResult& r, bool inWorld) {
-  return inWorld ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-}
-
 bool StandaloneTag(const btCollisionObject* o) { return TagOf(o)->kind == ObjectTag::Kind::Standalone; }
 
-struct ClosestRay : btCollisionWorld::RayResultCallback {
+// Double precision keeps millimetres on shapes kilometres long or kilometres away.
+struct Vec {
+  double x = 0, y = 0, z = 0;
+  Vec operator+(const Vec& o) const { return {x + o.x, y + o.y, z + o.z}; }
+  Vec operator-(const Vec& o) const { return {x - o.x, y - o.y, z - o.z}; }
+  Vec operator*(double s) const { return {x * s, y * s, z * s}; }
+  double operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
+  double Dot(const Vec& o) const { return x * o.x + y * o.y + z * o.z; }
+};
+
+Vec ToVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+
+// The ray from `o` along `d` (t in [0, 1]) in a shape's own frame.
+struct LocalRay {
+  Vec o, d;
+};
+
+struct ShapeHit {
+  double t = 0;
+  Vec normal;  // in the shape's frame
+};
+
+LocalRay ToLocal(const btTransform& pose, const btVector3& from, const btVector3& to) {
+  const btMatrix3x3& m = pose.getBasis();
+  Vec p = ToVec(from) - ToVec(pose.getOrigin());
+  Vec d = ToVec(to) - ToVec(from);
+  LocalRay r;
+  for (int k = 0; k < 3; ++k) {
+    Vec column{m[0][k], m[1][k], m[2][k]};
+    (k == 0 ? r.o.x : (k == 1 ? r.o.y : r.o.z)) = column.Dot(p);
+    (k == 0 ? r.d.x : (k == 1 ? r.d.y : r.d.z)) = column.Dot(d);
+  }
+  return r;
+}
+
+// Clips the ray by outward planes (n, d). A ray that starts inside finds nothing, as with
+// Bullet's own convex casts.
+std::optional<ShapeHit> ThroughPlanes(const LocalRay& r, const std::array<double, 4>* planes, size_t count) {
+  double enter = -1, leave = 2;
+  Vec normal;
+  for (size_t i = 0; i < count; ++i) {
+    const auto& p = planes[i];
+    Vec n{p[0], p[1], p[2]};
+    double distance = n.Dot(r.o) + p[3];
+    double speed = n.Dot(r.d);
+    if (speed == 0) {
+      if (distance > 0) return std::nullopt;
+      continue;
+    }
+    double t = -distance / speed;
+    if (speed < 0 && t > enter) {
+      enter = t;
+      normal = n;
+    }
+    if (speed > 0) leave = std::min(leave, t);
+  }
+  if (enter < 0 || enter > 1 || enter > leave) return std::nullopt;
+  return ShapeHit{enter, normal};
+}
+
+std::optional<ShapeHit> ThroughBox(const LocalRay& r, const btVector3& half) {
+  std::array<std::array<double, 4>, 6> planes;
+  for (int k = 0; k < 3; ++k) {
+    planes[2 * k] = {k == 0 ? 1.0 : 0.0, k == 1 ? 1.0 : 0.0, k == 2 ? 1.0 : 0.0, -double(half[k])};
+    planes[2 * k + 1] = {k == 0 ? -1.0 : 0.0, k == 1 ? -1.0 : 0.0, k == 2 ? -1.0 : 0.0, -double(half[k])};
+  }
+  return ThroughPlanes(r, planes.data(), planes.size());
+}
+
+// Entry into the sphere of `radius` about `centre`; none from inside or behind.
+std::optional<ShapeHit> ThroughSphere(const LocalRay& r, const Vec& centre, double radius) {
+  Vec o = r.o - centre;
+  double a = r.d.Dot(r.d), b = o.Dot(r.d), c = o.Dot(o) - radius * radius;
+  double disc = b * b - a * c;
+  if (c < 0 || disc < 0 || a == 0) return std::nullopt;
+  double t = (-b - std::sqrt(disc)) / a;
+  if (t < 0 || t > 1) return std::nullopt;
+  return ShapeHit{t, (o + r.d * t) * (1 / radius)};
+}
+
+std::optional<ShapeHit> Nearer(std::optional<ShapeHit> a, std::optional<ShapeHit> b) {
+  if (!a) return b;
+  if (!b) return a;
+  return a->t <= b->t ? a : b;
+}
+
+// A capsule along `axis`: its side, then its two caps.
+std::optional<ShapeHit> ThroughCapsule(const LocalRay& r, int axis, double radius, double halfHeight) {
+  double along = r.o[axis];
+  Vec axial{axis == 0 ? 1.0 : 0.0, axis == 1 ? 1.0 : 0.0, axis == 2 ? 1.0 : 0.0};
+  Vec nearest = axial * std::clamp(along, -halfHeight, halfHeight);
+  Vec off = r.o - nearest;
+  if (off.Dot(off) < radius * radius) return std::nullopt;
+  Vec o = r.o - axial * along;
+  Vec d = r.d - axial * r.d[axis];
+  std::optional<ShapeHit> side;
+  double a = d.Dot(d), b = o.Dot(d), c = o.Dot(o) - radius * radius;
+  double disc = b * b - a * c;
+  if (a > 0 && disc >= 0) {
+    double t = (-b - std::sqrt(disc)) / a;
+    double h = along + r.d[axis] * t;
+    if (t >= 0 && t <= 1 && std::fabs(h) <= halfHeight) side = ShapeHit{t, (o + d * t) * (1 / radius)};
+  }
+  side = Nearer(side, ThroughSphere(r, axial * halfHeight, radius));
+  return Nearer(side, ThroughSphere(r, axial * -halfHeight, radius));
+}
+
+struct RayQuery;
+
+// Bullet's own narrow phase, for one part.
+struct ShapeResults : btCollisionWorld::RayResultCallback {
+  RayQuery& query;
+  const btCollisionObject* object;
+  int child;
+  btMatrix3x3 basis;
+  ShapeResults(RayQuery& q, const btCollisionObject* o, int c, const btMatrix3x3& b, btScalar limit)
+      : query(q), object(o), child(c), basis(b) {
+    m_closestHitFraction = limit;
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override;
+};
+
+// Candidates from the broadphase, each part tested exactly where its shape allows.
+struct RayQuery {
+  struct Found {
+    const btCollisionObject* object;
+    int child;
+    btScalar fraction;
+    btVector3 normal;  // world
+  };
   const PhysicsImpl& im;
   QueryFilter filter;
   btVector3 from, to;
-  const btCollisionObject* object = nullptr;
-  int index = -1;
-  btVector3 normal;
-  ClosestRay(const PhysicsImpl& i, QueryFilter f, const btVector3& a, const btVector3& b)
-      : im(i), filter(f), from(a), to(b) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Object(proxy); }
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-    int child = StandaloneTag(r.m_collisionObject) ? -1 : ChildIndex(r);
-    if (!filter.Part(im.ColliderAt(r.m_collisionObject, child))) return m_closestHitFraction;
-    if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-    m_closestHitFraction = r.m_hitFraction;
-    m_collisionObject = r.m_collisionObject;
-    object = r.m_collisionObject;
-    index = child;
-    normal = WorldNormal(r, normalInWorldSpace);
-    return r.m_hitFraction;
+  bool all;
+  std::vector<Found> found;  // all: every hit; otherwise the nearest
+
+  btScalar Limit() const { return all || found.empty() ? btScalar(1) : found.front().fraction; }
+
+  void Add(const btCollisionObject* o, int child, btScalar fraction, const btVector3& normal) {
+    if (all) {
+      found.push_back({o, child, fraction, normal});
+      return;
+    }
+    if (fraction >= Limit()) return;
+    found.assign(1, {o, child, fraction, normal});
+  }
+
+  void Object(const btCollisionObject* o) {
+    ObjectTag* tag = TagOf(o);
+    if (tag->kind == ObjectTag::Kind::Standalone) {
+      if (filter.Part(tag->collider)) Part(o, -1, *tag->collider, *o->getCollisionShape(), o->getWorldTransform());
+      return;
+    }
+    const BodyState& b = *tag->body;
+    const btTransform& pose = o->getWorldTransform();
+    for (size_t i = 0; i < b.solids.size(); ++i) {
+      const ColliderState* c = b.solids[i];
+      if (!filter.Part(c)) continue;
+      int child = static_cast<int>(i);
+      Part(o, child, *c, *b.compound->getChildShape(child), pose * b.compound->getChildTransform(child));
+    }
+  }
+
+  void Part(const btCollisionObject* o, int child, const ColliderState& c, const btCollisionShape& shape,
+            const btTransform& pose) {
+    // Triangle meshes, and flat hulls without faces of their own, go to Bullet.
+    if (c.key.kind == 4 || (c.key.kind == 3 && c.hullPlanes.empty())) {
+      ShapeResults results(*this, o, child, pose.getBasis(), Limit());
+      btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                      btTransform(btQuaternion::getIdentity(), to), const_cast<btCollisionObject*>(o),
+                                      &shape, pose, results);
+      return;
+    }
+    std::optional<ShapeHit> hit = Exact(c, shape, ToLocal(pose, from, to));
+    if (!hit) return;
+    btVector3 n(btScalar(hit->normal.x), btScalar(hit->normal.y), btScalar(hit->normal.z));
+    Add(o, child, btScalar(hit->t), pose.getBasis() * n);
+  }
+
+  static std::optional<ShapeHit> Exact(const ColliderState& c, const btCollisionShape& shape, const LocalRay& r) {
+    switch (c.key.kind) {
+      case 0:
+        return ThroughBox(r, static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin());
+      case 1:
+        return ThroughSphere(r, {}, static_cast<const btSphereShape&>(shape).getRadius());
+      case 2: {
+        const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+        return ThroughCapsule(r, capsule.getUpAxis(), capsule.getRadius(), capsule.getHalfHeight());
+      }
+      default:
+        return ThroughPlanes(r, c.hullPlanes.data(), c.hullPlanes.size());
+    }
   }
 };
 
-struct AllRay : btCollisionWorld::RayResultCallback {
-  const PhysicsImpl& im;
-  QueryFilter filter;
-  btVector3 from, to;
-  std::vector<RaycastHit>& out;
-  AllRay(const PhysicsImpl& i, QueryFilter f, const btVector3& a, const btVector3& b, std::vector<RaycastHit>& o)
-      : im(i), filter(f), from(a), to(b), out(o) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Object(proxy); }
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-    int child = StandaloneTag(r.m_collisionObject) ? -1 : ChildIndex(r);
-    if (!filter.Part(im.ColliderAt(r.m_collisionObject, child))) return m_closestHitFraction;
-    m_collisionObject = r.m_collisionObject;
-    out.push_back(MakeHit(im, r.m_collisionObject, child, from, to, r.m_hitFraction, WorldNormal(r, normalInWorldSpace)));
-    return m_closestHitFraction;
+btScalar ShapeResults::addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) {
+  btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : basis * r.m_hitNormalLocal;
+  query.Add(object, child, r.m_hitFraction, n);
+  if (!query.all) m_closestHitFraction = query.Limit();
+  return m_closestHitFraction;
+}
+
+struct Candidates : btBroadphaseRayCallback {
+  RayQuery& query;
+  explicit Candidates(RayQuery& q) : query(q) {
+    btVector3 dir = (q.to - q.from).normalized();
+    for (int k = 0; k < 3; ++k) {
+      m_rayDirectionInverse[k] = dir[k] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[k];
+      m_signs[k] = m_rayDirectionInverse[k] < 0;
+    }
+    m_lambda_max = dir.dot(q.to - q.from);
+  }
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (query.filter.Object(proxy)) query.Object(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    return true;
   }
 };
+
+void Cast(PhysicsImpl& im, RayQuery& q) {
+  im.TakePosesForQuery();
+  Candidates candidates(q);
+  im.broadphase.rayTest(q.from, q.to, candidates);
+}
 
 struct SphereContacts : btCollisionWorld::ContactResultCallback {
   const PhysicsImpl& im;
@@ -130,11 +308,11 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
                            int layerMask, bool hitTriggers, const Rigidbody* ignore) {
   btVector3 from, to;
   if (!Ray(origin, direction, maxDistance, from, to)) return false;
-  impl_->Sync();
-  ClosestRay cb(*impl_, {layerMask, hitTriggers, ignore}, from, to);
-  impl_->world.rayTest(from, to, cb);
-  if (!cb.object) return false;
-  hit = MakeHit(*impl_, cb.object, cb.index, from, to, cb.m_closestHitFraction, cb.normal);
+  RayQuery q{*impl_, {layerMask, hitTriggers, ignore}, from, to, false, {}};
+  Cast(*impl_, q);
+  if (q.found.empty()) return false;
+  const RayQuery::Found& f = q.found.front();
+  hit = MakeHit(*impl_, f.object, f.child, from, to, f.fraction, f.normal);
   return true;
 }
 
@@ -143,9 +321,9 @@ int PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, st
   hits.clear();
   btVector3 from, to;
   if (!Ray(origin, direction, maxDistance, from, to)) return 0;
-  impl_->Sync();
-  AllRay cb(*impl_, {layerMask, hitTriggers, nullptr}, from, to, hits);
-  impl_->world.rayTest(from, to, cb);
+  RayQuery q{*impl_, {layerMask, hitTriggers, nullptr}, from, to, true, {}};
+  Cast(*impl_, q);
+  for (const RayQuery::Found& f : q.found) hits.push_back(MakeHit(*impl_, f.object, f.child, from, to, f.fraction, f.normal));
   std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
   return static_cast<int>(hits.size());
 }
@@ -154,7 +332,7 @@ int PhysicsWorld::OverlapSphere(const Vector3& centre, float radius, std::vector
                                 bool hitTriggers) {
   out.clear();
   if (!(radius > 0)) return 0;
-  impl_->Sync();
+  impl_->TakePosesForQuery();
   btSphereShape sphere(radius);
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);

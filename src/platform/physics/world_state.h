@@ -4,6 +4,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -63,13 +64,18 @@ struct ColliderState {
   std::vector<btVector3> meshVertices;
   std::vector<int> meshIndices;
   std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+  // Convex hulls: outward face planes (n, d with n.x + d = 0) in the shape's frame, for exact
+  // ray casts.
+  std::vector<std::array<double, 4>> hullPlanes;
 
   BodyState* body = nullptr;  // null while static
   int childIndex = -1;        // index in the body's compound
   btTransform localToBody = btTransform::getIdentity();  // collider frame in the body's object frame
   std::unique_ptr<btCollisionObject> object;            // statics and triggers
   ObjectTag tag;
-  btTransform lastPose = btTransform::getIdentity();  // statics: the pose last given to Bullet
+  // Statics: the pose last given to Bullet, as the Transform gave it (cheap to compare).
+  Vector3 lastPosition;
+  Quaternion lastRotation;
   bool dirty = true;
   bool mover = false;  // a static that scripts have moved
   float volume = 0;
@@ -181,6 +187,10 @@ struct PhysicsImpl {
   std::vector<Pair> entered;
   std::vector<Pair> exited;
   bool stepping = false;
+  bool posesTaken = false;  // within a step, after script moves were taken in
+  // Since the last step, queries have looked at every static once; later queries look at
+  // those that scripts have moved before (and at the bodies).
+  bool staticsTaken = false;
 
   ColliderState* Find(const Collider& c);
   BodyState* Find(const Rigidbody& rb);
@@ -199,7 +209,10 @@ struct PhysicsImpl {
   void UpdateTriggers(BodyState& b);
   void WriteBack(BodyState& b);
   void ClampFastMotion(BodyState& b);
-  void TakeScriptMoves();
+  // Takes in poses that scripts set on Transforms; `withMoves` also starts MovePosition and
+  // MoveRotation, which belong to the step.
+  void TakeScriptMoves(bool withMoves, bool moversOnly = false);
+  void TakePosesForQuery();
   void CollectEvents(float dt);
   void Dispatch();
   void ForgetPairsOf(ColliderState& c);
