@@ -128,6 +128,10 @@ void Autopilot::FixedUpdate() {
     Press(false, false, false, false);
     return;
   }
+  // A tour of the course before the start: skip it, as a player may.
+  if (engine && engine->disableCarControl) {
+    if (GameObject* cam = gameObject().world().FindWithTag("MainCamera")) cam->SendMessage("SkipCameraDrive");
+  }
   Vector3 p = car_->transform().Position();
   Vector3 v = body_->Velocity();
   float speed = v.x;

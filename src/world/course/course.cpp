@@ -67,6 +67,7 @@ class Builder {
     if (!layout.is_object()) return Status::Fail("a layout is an object with \"pieces\"");
     course.name = layout.value("name", std::string());
     course.dust = layout.value("dust", true);
+    course.flyThrough = layout.value("flyThrough", false);
     cruise_ = layout.value("cruise", 18.0f);
     if (!layout.contains("pieces") || !layout["pieces"].is_array() || layout["pieces"].empty()) {
       return Status::Fail("a layout needs a non-empty \"pieces\" list");

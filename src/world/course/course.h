@@ -80,6 +80,7 @@ struct Mechanism {
 struct Course {
   std::string name;
   bool dust = true;
+  bool flyThrough = false;  // the camera tours the course before the start
   float startX = 0, startY = 0;   // placeholder car spot on the road
   float finishX = 0;
   float endX = 0;

@@ -180,6 +180,22 @@ Json MechanismEntries(const Course& c) {
   return out;
 }
 
+// Way-points for the tutorial camera: from high over the finish back along the course to the
+// start, each looking at the road ahead of it.
+Json FlyThroughEntry(const Course& c) {
+  Json points = Json::array();
+  const float along[] = {1.0f, 0.7f, 0.4f, 0.12f};
+  for (size_t i = 0; i < std::size(along); ++i) {
+    float x = c.startX + (c.finishX - c.startX) * along[i];
+    float y = 0;
+    c.SurfaceBelow(x, 100, y);
+    points.push_back({{"name", "Point" + std::to_string(i)},
+                      {"position", Vec(x, y + 14, -34)},
+                      {"children", Json::array({{{"name", "LookAt"}, {"position", Vec(-12, -13, 34)}}})}});
+  }
+  return {{"name", "FlyThrough"}, {"children", points}};
+}
+
 }  // namespace
 
 Json SceneEntries(const Course& c) {
@@ -230,6 +246,7 @@ Json SceneEntries(const Course& c) {
     if (!e.is_null()) children.push_back(e);
   }
   for (Json& g : GroundEntries(c)) children.push_back(g);
+  if (c.flyThrough) children.push_back(FlyThroughEntry(c));
   children.push_back({{"name", "CarPlaceholder"}, {"tag", "car"}, {"position", Vec(c.startX, c.startY + 0.3f, 0)},
                       {"rotation", Vec(0, 90, 0)}});
   return Json::array({{{"name", "Course"}, {"children", children}}});

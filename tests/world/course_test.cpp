@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "platform/storage/paths.h"
+#include "support/test_support.h"
+#include "world/course/course.h"
+#include "world/course/course_scene.h"
+
+namespace zx::course {
+namespace {
+
+using nlohmann::json;
+
+json Layout(json pieces) { return {{"name", "Test"}, {"pieces", pieces}}; }
+
+Course Build(json pieces) {
+  auto c = BuildCourse(Layout(pieces));
+  EXPECT_TRUE(c.ok()) << c.error();
+  return c.ok() ? c.take() : Course{};
+}
+
+// What the builder plans a flight from: the speed left at the lip after the climb, and the
+// share of the lip angle a car keeps.
+constexpr float kLipShare = 0.65f;
+float LipSpeed(float speed, float length, float angleDeg) {
+  float a = angleDeg * 3.14159265f / 180;
+  float climb = length / std::sin(a) * (1 - std::cos(a));
+  return std::sqrt(speed * speed - 2 * kGravity * climb);
+}
+
+std::set<std::string> Tags(const Course& c) {
+  std::set<std::string> tags;
+  for (const Solid& s : c.solids) tags.insert(s.tag);
+  for (const Volume& v : c.volumes) tags.insert(v.tag);
+  return tags;
+}
+
+TEST(CourseArc, FollowsTheFlightFormulas) {
+  struct Case { float speed, angle, reach; };
+  for (Case c : {Case{20, 20, 26.2f}, Case{30, 20, 59.0f}, Case{15, 45, 22.9f}}) {
+    float reach = ArcReach(c.speed, c.angle, 0);
+    EXPECT_NEAR(reach, c.reach, 0.15f) << c.speed << " m/s at " << c.angle;
+    float top = c.speed * c.speed * std::pow(std::sin(c.angle * 3.14159265f / 180), 2.0f) / (2 * kGravity);
+    EXPECT_NEAR(ArcHeight(c.speed, c.angle, reach / 2), top, 0.01f);
+    EXPECT_NEAR(ArcHeight(c.speed, c.angle, reach), 0, 0.01f);
+    EXPECT_NEAR(ArcSlope(c.speed, c.angle, reach / 2), 0, 0.2f);
+    EXPECT_NEAR(ArcSlope(c.speed, c.angle, reach), -c.angle, 0.2f);
+  }
+  EXPECT_EQ(ArcReach(10, 10, 5), 0) << "a landing above the top of the flight is out of reach";
+}
+
+TEST(CourseChain, EveryPieceStartsWhereTheLastEnded) {
+  Course c = Build(json::array({{{"type", "flat"}, {"length", 20}},
+                                {{"type", "slope"}, {"length", 20}, {"rise", 3}},
+                                {{"type", "hill"}, {"length", 15}, {"height", 2}, {"count", 2}},
+                                {{"type", "kicker"}, {"length", 5}, {"angle", 15}, {"speed", 16}},
+                                {{"type", "gap"}, {"rise", -1}},
+                                {{"type", "step"}, {"height", 1.5}},
+                                {{"type", "finish"}}}));
+  ASSERT_EQ(c.surfaces.size(), 2u) << "the gap breaks the road in two";
+  for (const auto& strip : c.surfaces) {
+    for (size_t i = 1; i < strip.size(); ++i) {
+      EXPECT_GT(strip[i].x, strip[i - 1].x);
+      EXPECT_LT(std::fabs(strip[i].y - strip[i - 1].y), 1.0f) << "no step in the road at x " << strip[i].x;
+    }
+  }
+  const auto& before = c.surfaces[0];
+  float lipX = before.back().x, lipY = before.back().y;
+  EXPECT_NEAR(lipY, 3 + 5 * (1 - std::cos(15 * 3.14159265f / 180)) / std::sin(15 * 3.14159265f / 180), 1e-3f);
+  const auto& after = c.surfaces[1];
+  EXPECT_NEAR(after.front().x - lipX, 0.7f * ArcReach(LipSpeed(16, 5, 15), 15 * kLipShare, -1), 1e-3f);
+  EXPECT_NEAR(after.front().y, lipY - 1, 1e-4f);
+  // Each slab's top edge lies on the road it was made from.
+  for (const Solid& s : c.solids) {
+    if (s.look != Look::Road && s.look != Look::Ramp) continue;
+    float a = s.angle * 3.14159265f / 180;
+    float topX = s.center.x - std::sin(a) * s.size.y / 2, topY = s.center.y + std::cos(a) * s.size.y / 2;
+    float road = 0;
+    ASSERT_TRUE(c.SurfaceBelow(topX, topY + 0.1f, road));
+    EXPECT_NEAR(road, topY, 0.05f) << "slab at x " << topX;
+  }
+}
+
+TEST(CourseChain, TheDesignFlightClearsTheGapAndASlowCarDoesNot) {
+  Course c = Build(json::array({{{"type", "flat"}, {"length", 30}},
+                                {{"type", "kicker"}, {"length", 8}, {"angle", 20}, {"speed", 19}},
+                                {{"type", "gap"}, {"rise", -2}, {"landing", 16}, {"coins", 6}},
+                                {{"type", "flat"}, {"length", 30}},
+                                {{"type", "finish"}}}));
+  float lip = c.surfaces[0].back().x, lipY = c.surfaces[0].back().y;
+  float edge = c.surfaces[1].front().x - lip;
+  float v = LipSpeed(19, 8, 20), a = 20 * kLipShare;
+  EXPECT_GT(ArcHeight(v, a, edge), -2 + 0.5f) << "the car passes over the far edge";
+  EXPECT_LT(ArcReach(0.7f * v, a, -2), edge) << "at 70 % of the speed it falls into the canyon";
+  // The coins hang along the flight.
+  int onArc = 0;
+  for (const Vector3& coin : c.coins) {
+    float dx = coin.x - lip;
+    if (dx > 0 && std::fabs(coin.y - (lipY + ArcHeight(v, a, dx) + 0.8f)) < 0.05f) ++onArc;
+  }
+  EXPECT_EQ(onArc, 6);
+  bool canyonKills = false;
+  for (const Volume& v : c.volumes) {
+    if (v.tag == "outofbounds" && v.center.x > lip && v.center.x < lip + edge && v.center.y < lipY - 10) canyonKills = true;
+  }
+  EXPECT_TRUE(canyonKills);
+}
+
+TEST(CourseTags, EachPieceCarriesTheTagsTheCarReactsTo) {
+  Course c = Build(json::array({{{"type", "flat"}, {"length", 30}},
+                                {{"type", "kicker"}, {"speed", 16}},
+                                {{"type", "gap"}},
+                                {{"type", "seesaw"}},
+                                {{"type", "flat"}, {"length", 30}},
+                                {{"type", "checkpoint"}},
+                                {{"type", "zone"}, {"tag", "holdthegas"}, {"length", 30}},
+                                {{"type", "loop"}, {"radius", 7}},
+                                {{"type", "elevator"}, {"height", 8}},
+                                {{"type", "finish"}}}));
+  std::set<std::string> tags = Tags(c);
+  for (const char* tag : {"ramp", "seesaw", "loop", "elevatorTrigger", "holdthegas", "outofbounds", "finishline",
+                          "checkpoint"}) {
+    EXPECT_TRUE(tags.count(tag)) << tag;
+  }
+  float lowestRoad = 0;
+  for (const auto& strip : c.surfaces) {
+    for (const SurfacePoint& p : strip) lowestRoad = std::min(lowestRoad, p.y);
+  }
+  bool catchAll = std::any_of(c.volumes.begin(), c.volumes.end(), [&](const Volume& v) {
+    return v.tag == "outofbounds" && v.center.y < lowestRoad && v.size.x > c.endX;
+  });
+  EXPECT_TRUE(catchAll) << "a kill volume runs under the whole course";
+  int gates = static_cast<int>(std::count_if(c.solids.begin(), c.solids.end(),
+                                             [](const Solid& s) { return s.motion == Motion::LoopGate; }));
+  EXPECT_GT(gates, 3) << "the closing quarter of the loop waits for the car";
+  EXPECT_GT(c.finishX, 0);
+}
+
+TEST(CourseErrors, NameThePieceAndTheReason) {
+  struct Case { json pieces; std::string says; };
+  const Case cases[] = {
+      {json::array({{{"type", "flat"}}, {{"type", "ramp"}}}), "piece 1 (ramp): unknown piece type"},
+      {json::array({{{"type", "flat"}}}), "no \"finish\""},
+      {json::array({{{"type", "flat"}}, {{"type", "kicker"}, {"angle", 5}, {"speed", 8}}, {{"type", "gap"}, {"rise", 6}}}),
+       "piece 2 (gap): the flight"},
+      {json::array({{{"type", "kicker"}, {"angle", 75}}}), "piece 0 (kicker): \"angle\""},
+      {json::array({{{"type", "flat"}, {"length", "long"}}}), "piece 0 (flat): \"length\" must be a number"},
+      {json::array({{{"length", 3}}}), "piece 0: needs a \"type\""},
+  };
+  for (const Case& c : cases) {
+    auto built = BuildCourse(Layout(c.pieces));
+    ASSERT_FALSE(built.ok()) << c.says;
+    EXPECT_NE(built.error().find(c.says), std::string::npos) << built.error();
+  }
+  EXPECT_FALSE(BuildCourse(json::array()).ok());
+}
+
+TEST(CourseLayouts, TheTenArizonaCoursesLiveUpToTheirNames) {
+  paths::SetContentRoot(test::SourceDir() / "data");
+  const char* names[] = {"Tutorial Race", "Curvy Stuff", "Great Jump", "Tough Flipflop", "Jump over",
+                         "Reach the top", "container hopping", "Get a lift", "Container track", "Nutty loop"};
+  for (int i = 0; i < 10; ++i) {
+    std::string file = "arizona/level0" + std::to_string(i);
+    auto c = LoadLayout(file);
+    ASSERT_TRUE(c.ok()) << c.error();
+    const Course& course = c.value();
+    std::set<std::string> tags = Tags(course);
+    EXPECT_EQ(course.name, names[i]);
+    EXPECT_EQ(course.dust, i != 7) << file;
+    EXPECT_GE(course.coins.size(), 25u) << file;
+    EXPECT_GE(course.checkpoints.size(), 1u) << file;
+    EXPECT_EQ(tags.count("elevatorTrigger") + tags.count("holdthegas"), i == 7 ? 2u : 0u) << file;
+    EXPECT_EQ(tags.count("seesaw"), i == 3 ? 1u : 0u) << file;
+    EXPECT_EQ(tags.count("loop"), i == 9 ? 1u : 0u) << file;
+    EXPECT_TRUE(tags.count("outofbounds") && tags.count("finishline")) << file;
+    EXPECT_GE(course.startX, 0);
+    float startStraight = course.surfaces.front()[1].x - course.surfaces.front()[0].x;
+    EXPECT_GE(startStraight, 20) << file << " starts with a straight";
+  }
+}
+
+TEST(CourseScene, BuildsObjectsTheSceneFormatReads) {
+  Course c = Build(json::array({{{"type", "flat"}, {"length", 30}, {"coins", 3}},
+                                {{"type", "elevator"}},
+                                {{"type", "finish"}}}));
+  json entries = SceneEntries(c);
+  ASSERT_EQ(entries.size(), 1u);
+  const json& root = entries[0];
+  EXPECT_EQ(root["name"], "Course");
+  int coins = 0, cars = 0, lifts = 0;
+  for (const json& e : root["children"]) {
+    if (e.value("prefab", "") == "world/coin") ++coins;
+    if (e.value("tag", "") == "car") ++cars;
+    for (const json& comp : e.value("components", json::array())) lifts += comp["type"] == "CourseLift";
+  }
+  EXPECT_EQ(coins, static_cast<int>(c.coins.size()));
+  EXPECT_EQ(cars, 1) << "one placeholder for the race camera";
+  EXPECT_EQ(lifts, 1);
+}
+
+}  // namespace
+}  // namespace zx::course

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "cameras/car_camera.h"
+#include "cameras/register.h"
+#include "content/register.h"
+#include "core/game_data.h"
+#include "core/game_engine.h"
+#include "core/loading_screen.h"
+#include "core/register.h"
+#include "levels/level_data_manager.h"
+#include "levels/register.h"
+#include "platform/physics/register.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/prefs/prefs.h"
+#include "platform/render/register.h"
+#include "platform/scene/register.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/scene/world.h"
+#include "platform/storage/log.h"
+#include "platform/storage/paths.h"
+#include "platform/time/time.h"
+#include "platform/ui/register.h"
+#include "playerdata/player_data_manager.h"
+#include "playerdata/register.h"
+#include "support/test_support.h"
+#include "vehicle/register.h"
+#include "world/autopilot.h"
+#include "world/register.h"
+
+namespace zx::test {
+namespace {
+
+// The game's own build list and scenes, booted from the loading scene in 1/60 s frames.
+class LevelSceneTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    log::SetQuiet(true);
+    RegisterSceneTypes();
+    RegisterRenderTypes();
+    RegisterPhysicsTypes();
+    RegisterContentTypes();
+    RegisterCoreTypes();
+    RegisterPlayerDataTypes();
+    RegisterLevelTypes();
+    RegisterVehicleTypes();
+    RegisterUiTypes();
+    RegisterWorldTypes();
+    RegisterCameraTypes();
+  }
+  void SetUp() override {
+    paths::SetFolders({dir.path() / "data", dir.path() / "config", dir.path() / "state"});
+    std::filesystem::create_directories(dir.path() / "data");
+    Prefs::Open(dir.path() / "config" / "prefs.json");
+    paths::SetContentRoot(SourceDir() / "data");
+    Time::Reset();
+    world = std::make_unique<World>();
+    ASSERT_TRUE(world->Scenes().LoadBuildList(SourceDir() / "data" / "config" / "build_list.json").ok());
+  }
+  void TearDown() override {
+    world.reset();
+    Prefs::Close();
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) world->Frame(1.0f / 60);
+  }
+  bool FramesUntilScene(const std::string& name, int limit = 600) {
+    for (int i = 0; i < limit; ++i) {
+      if (world->Scenes().ActiveName() == name) return true;
+      world->Frame(1.0f / 60);
+    }
+    return world->Scenes().ActiveName() == name;
+  }
+  GameEngine& engine() { return *GameData::data->mGameEngine; }
+  LevelDataManager& levels() { return *GameData::data->mLevelDataManager; }
+  PlayerDataManager& player() { return *GameData::data->mPlayerDataManager; }
+
+  TempDir dir;
+  std::unique_ptr<World> world;
+};
+
+TEST_F(LevelSceneTest, AFirstLaunchGoesStraightToTheFirstArizonaLevel) {
+  ASSERT_TRUE(world->Scenes().LoadNow("LoadingScene").ok());
+  int magnetBefore = player().selectedMagnet;
+  engine().currentSceneToLoad = 1;  // whatever was asked, a new player starts racing
+  ASSERT_TRUE(FramesUntilScene("_Scenes/Theme01"));
+  EXPECT_EQ(levels().CurrentTheme, Theme::EArizona);
+  EXPECT_EQ(levels().CurrentLevel, 0);
+  EXPECT_EQ(player().selectedMagnet, magnetBefore + 5);
+  EXPECT_TRUE(Prefs::HasKey(LoadingScreen::kFirstLaunchKey));
+  ASSERT_TRUE(Autopilot::LevelCourse());
+  EXPECT_EQ(Autopilot::LevelCourse()->name, "Tutorial Race");
+  ASSERT_NE(world->Find("FlyThrough"), nullptr) << "level 0 tours the course first";
+
+  // The next load is an ordinary one: the menu.
+  engine().currentSceneToLoad = 0;
+  world->Scenes().LoadScene("LoadingScene");
+  ASSERT_TRUE(FramesUntilScene("MainMenu"));
+  EXPECT_EQ(player().selectedMagnet, magnetBefore + 5);
+}
+
+TEST_F(LevelSceneTest, AThemeSceneShowsTheLayoutOfTheCurrentLevelModuloTen) {
+  Prefs::SetInt(LoadingScreen::kFirstLaunchKey, 0);
+  ASSERT_TRUE(world->Scenes().LoadNow("LoadingScene").ok());
+  levels().CurrentLevel = 13;
+  ASSERT_TRUE(world->Scenes().LoadNow("_Scenes/Theme01").ok());
+  ASSERT_TRUE(Autopilot::LevelCourse());
+  EXPECT_EQ(Autopilot::LevelCourse()->name, "Tough Flipflop");
+  EXPECT_FALSE(world->FindAllWithTag("seesaw").empty());
+}
+
+TEST_F(LevelSceneTest, TheRaceCameraBringsTheCarAndDrivesInToItsSide) {
+  Prefs::SetInt(LoadingScreen::kFirstLaunchKey, 0);
+  ASSERT_TRUE(world->Scenes().LoadNow("LoadingScene").ok());
+  levels().CurrentLevel = 2;
+  ASSERT_TRUE(world->Scenes().LoadNow("_Scenes/Theme01").ok());
+  Frames(2);
+  GameObject* cam = world->FindWithTag("MainCamera");
+  ASSERT_NE(cam, nullptr);
+  auto* follow = cam->GetComponent<CarCamera>();
+  ASSERT_TRUE(follow && follow->target);
+  GameObject* car = follow->target.Get();
+  EXPECT_EQ(car->tag, "car");
+  EXPECT_FALSE(world->FindAllWithTag("car").empty());
+  EXPECT_NEAR(car->transform().EulerAngles().y, 90, 0.5f) << "the car faces +x";
+  EXPECT_GT(cam->transform().Position().x, car->transform().Position().x + 20) << "the drive-in starts far ahead";
+  EXPECT_EQ(engine().lastOpenedLevelSceneNumber, 2);
+  Frames(150);
+  EXPECT_FALSE(follow->DriveInRunning());
+  Vector3 rel = cam->transform().Position() - car->transform().Position();
+  EXPECT_NEAR(rel.x, -7.5f + 0.5f, 0.6f);
+  EXPECT_NEAR(rel.z, -7, 0.1f) << "the camera stands on the player's side of the play plane";
+}
+
+TEST_F(LevelSceneTest, TheAutopilotTakesTheCoinsOnItsLine) {
+  Prefs::SetInt(LoadingScreen::kFirstLaunchKey, 0);
+  ASSERT_TRUE(world->Scenes().LoadNow("LoadingScene").ok());
+  levels().CurrentLevel = 0;
+  ASSERT_TRUE(world->Scenes().LoadNow("_Scenes/Theme01").ok());
+  world->CreateObject("Driver")->AddComponent<Autopilot>();
+  Frames(60 * 12);
+  EXPECT_TRUE(engine().raceStarted);
+  EXPECT_EQ(engine().failreason, FailReason::ENone);
+  EXPECT_GE(engine().singleRunCoins, 10);
+  EXPECT_EQ(engine().singleRunCoinsAmountToCollect, static_cast<int>(Autopilot::LevelCourse()->coins.size()));
+  EXPECT_GT(engine().secondsSinceRaceStart, 10);
+}
+
+}  // namespace
+}  // namespace zx::test
