@@ -157,12 +157,15 @@ void Drivetrain::Push(float dir, float driveTorque, float dt) {
   float base = driveTorque * 10.0f * (nitroBurning ? nitro : 1.0f);
   if (userBackward) base *= -0.5f;
   Vector3 v = body_->Velocity();
+  // Forwards and backwards are taken along the nose, so upside down at the top of a loop,
+  // where the car moves towards -x, is still forwards.
+  float along = Dot(v, transform().Forward());
   bool gas = engine && (engine->pressingForwardButton || engine->pressingNitroButton);
-  if (v.x < 0 && gas) body_->SetVelocity(v * 0.94f);
+  if (along < 0 && gas) body_->SetVelocity(v * 0.94f);
   if (dir < 0) {
-    if (userBackward && v.x > 0) body_->SetVelocity(body_->Velocity() * 0.94f);
-    base *= std::fabs(v.x) < 2.0f ? 23.0f - 10.0f * std::fabs(v.x) : 3.0f;
-  } else if (userForward && v.x < 0 && v.y > -2.0f && v.y < 2.0f) {
+    if (userBackward && along > 0) body_->SetVelocity(body_->Velocity() * 0.94f);
+    base *= std::fabs(along) < 2.0f ? 23.0f - 10.0f * std::fabs(along) : 3.0f;
+  } else if (userForward && along < 0 && v.y > -2.0f && v.y < 2.0f) {
     body_->SetVelocity(body_->Velocity() * 0.9f);
   }
   float speed = body_->Velocity().Magnitude();

@@ -57,6 +57,11 @@ int TyreSizeClass(float tiresSetting) {
   return 2;
 }
 
+float BumpStopForce(float compression, float fullCompressionForce, float stiffness) {
+  if (compression <= 1.0f) return 0.0f;
+  return (compression - 1.0f) * fullCompressionForce * stiffness;
+}
+
 float ApplySpinFriction(float angularVelocity, float step) {
   if (std::fabs(angularVelocity) > step) return angularVelocity - mathf::Sign(angularVelocity) * step;
   return 0.0f;

@@ -43,6 +43,11 @@ float SlipAngle(const Vector3& localVelo);
 // Size class of the tyre upgrade value: 0 up to 0.31, 1 up to 0.71, else 2.
 int TyreSizeClass(float tiresSetting);
 
+// Extra spring force of the bump stop once the suspension is pushed past full compression
+// (`compression` above 1): `stiffness` times the main spring's rate, so hard landings and
+// the bottom of a loop are carried by the wheel instead of the body scraping the ground.
+float BumpStopForce(float compression, float fullCompressionForce, float stiffness);
+
 // Spin after a friction torque step: towards zero by `step`, never past it.
 float ApplySpinFriction(float angularVelocity, float step);
 

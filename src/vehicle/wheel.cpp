@@ -49,6 +49,7 @@ void Wheel::Describe(TypeBuilder<Wheel>& t) {
       .Field("wheelModelRadius", &Wheel::wheelModelRadius)
       .Field("wheelModelSuspensionTravel", &Wheel::wheelModelSuspensionTravel)
       .Field("testikerroin", &Wheel::testikerroin)
+      .Field("bumpStop", &Wheel::bumpStop)
       .Field("steering", &Wheel::steering)
       .Field("a", &Wheel::a)
       .Field("b", &Wheel::b);
@@ -76,7 +77,8 @@ Vector3 Wheel::CombinedForce(float fz, float slip, float angle) const {
 }
 
 Vector3 Wheel::SuspensionForce() const {
-  float f = suspensionForceInput + normalForce - damping * Dot(localVelo, groundNormal);
+  float f = suspensionForceInput + normalForce + tyre::BumpStopForce(compression, fullCompressionSpringForce, bumpStop) -
+            damping * Dot(localVelo, groundNormal);
   return up * (f * suspensioForceScaler);
 }
 

@@ -44,6 +44,8 @@ class Wheel : public Behaviour {
   std::vector<float> wheelModelRadius;
   std::vector<float> wheelModelSuspensionTravel;
   float testikerroin = 1;
+  // Bump stop rate beyond full compression, in multiples of the spring rate.
+  float bumpStop = 10;
   std::vector<float> a{1.0f,  -60.0f,     1688.0f,   4140.0f, 6.026f, 0.0f, -0.3589f, 1.0f,
                        0.0f,  -0.006111f, -0.03244f, 0.0f,    0.0f,   0.0f, 0.0f};
   std::vector<float> b{1.0f, -60.0f, 1588.0f, 0.0f, 229.0f, 0.0f, 0.0f, 0.0f, -10.0f, 0.0f, 0.0f};

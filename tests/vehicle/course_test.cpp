@@ -15,11 +15,11 @@ class CourseTest : public CarTest {
     player().selectedSuspension = 0;
   }
 
-  void Drive(const std::string& scene) {
+  void Drive(const std::string& scene, const std::string& prefab = "cars/charger") {
     LoadTestScene(scene);
     GameObject* start = world->Find("CarStart");
     ASSERT_NE(start, nullptr);
-    car = &PlaceCar("cars/charger", start->transform().Position());
+    car = &PlaceCar(prefab, start->transform().Position());
     body = car->GetComponent<Rigidbody>();
     Steps(25);
     engine().pressingForwardButton = true;
@@ -54,13 +54,21 @@ TEST_F(CourseTest, StartingCarPullsAwayLevelToItsTopSpeed) {
   EXPECT_EQ(engine().failreason, FailReason::ENone);
 }
 
-TEST_F(CourseTest, ClimbsTheWholeSlope) {
-  Drive("slope");
+class CarCourseTest : public CourseTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CarCourseTest, ClimbsTheSlopeAndDrivesOverTheCrestUpright) {
+  Drive("slope", GetParam());
   float top = world->Find("Crest0")->transform().Position().y;
-  for (int i = 0; i < 400 && car->transform().Position().y < top; ++i) Steps(1);
+  float plateau = world->Find("Plateau1")->transform().Position().x;
+  for (int i = 0; i < 600 && car->transform().Position().x < plateau; ++i) Steps(1);
+  EXPECT_GT(car->transform().Position().x, plateau);
   EXPECT_GT(car->transform().Position().y, top);
+  EXPECT_GT(car->transform().Up().y, 0.8f);
   EXPECT_EQ(engine().failreason, FailReason::ENone);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cars, CarCourseTest,
+                         ::testing::Values("cars/charger", "cars/corvette", "cars/camaro", "cars/mustang"));
 
 TEST_F(CourseTest, ClearsTheGapFromTheKicker) {
   Drive("kicker_gap");
@@ -90,11 +98,6 @@ TEST_F(CourseTest, LandsLevelFromTheLedgeWithNoInput) {
   EXPECT_EQ(car->GetComponent<CarHealthHandler>()->carHealth, 1);
 }
 
-}  // namespace
-}  // namespace zx::test
-
-namespace zx::test {
-namespace {
 
 TEST_F(CourseTest, NitroBurnsAFifthPerSecondAndAnEmptyTankReleasesTheGas) {
   Drive("flat_road");
@@ -110,6 +113,50 @@ TEST_F(CourseTest, NitroBurnsAFifthPerSecondAndAnEmptyTankReleasesTheGas) {
   EXPECT_FALSE(engine().pressingNitroButton);
   EXPECT_FALSE(engine().pressingForwardButton);
 }
+
+// Over the top the car heads towards -x upside down; then the loop closes behind it: the
+// descending quarter turns solid and the entry quarter gives way, as a course's loop gate does.
+class LoopTest : public CourseTest, public ::testing::WithParamInterface<std::tuple<const char*, const char*>> {
+ protected:
+  void CloseLoop() {
+    for (GameObject* o : world->RootObjects()) {
+      if (o->name.rfind("GateSolid", 0) == 0) o->SetActive(true);
+      if (o->name.rfind("EntrySolid", 0) == 0) o->SetActive(false);
+    }
+  }
+  float LoopEnd() {
+    float end = 0;
+    for (GameObject* o : world->RootObjects()) {
+      if (o->name.rfind("EntrySolid", 0) == 0) end = std::max(end, o->transform().Position().x);
+    }
+    return end;
+  }
+};
+
+TEST_P(LoopTest, DrivesRoundTheLoopAndOnAlongTheRoad) {
+  auto [scene, prefab] = GetParam();
+  Drive(scene, prefab);
+  float beyond = LoopEnd() + 20;
+  bool overTop = false;
+  for (int i = 0; i < 900 && car->transform().Position().x < beyond; ++i) {
+    Steps(1);
+    if (!overTop && car->transform().Forward().x < -0.5f && car->transform().Up().y < 0) {
+      overTop = true;
+      CloseLoop();
+    }
+  }
+  EXPECT_TRUE(overTop);
+  EXPECT_GT(car->transform().Position().x, beyond);
+  Steps(100);
+  EXPECT_LT(car->transform().Position().y, 1.5f);
+  EXPECT_GT(car->transform().Up().y, 0.8f);
+  EXPECT_GT(body->Velocity().x, 20);
+  EXPECT_EQ(engine().failreason, FailReason::ENone);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cars, LoopTest,
+                         ::testing::Combine(::testing::Values("loop_large", "loop_small"),
+                                            ::testing::Values("cars/charger", "cars/corvette", "cars/camaro", "cars/mustang")));
 
 }  // namespace
 }  // namespace zx::test
