@@ -7,6 +7,6 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$exe" "$@"
 fi
 echo "No display found: playing headless."
-"$exe" --headless --deterministic --seconds 20 --screenshot zentrax-run.png --report zentrax-run.json "$@"
+"$exe" --headless --deterministic --autopilot --seconds 150 --screenshot zentrax-run.png --report zentrax-run.json "$@"
 echo "Screenshot: $(pwd)/zentrax-run.png"
 echo "Report:     $(pwd)/zentrax-run.json"

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "world/level_session.h"
+
 namespace zx::app {
 
 namespace {
@@ -37,6 +39,8 @@ std::string HelpText() {
          "  --screenshot FILE   write the last frame to FILE (PNG)\n"
          "  --report FILE       write the run's result to FILE (one JSON object)\n"
          "  --scene NAME|INDEX  start in this scene instead of the loading scene\n"
+         "  --level THEME:N     go straight to a level, for example arizona:2\n"
+         "  --autopilot         the built-in driver plays every level; the run ends when it is decided\n"
          "  --data-dir DIR      save folder (default $XDG_DATA_HOME/zentrax)\n"
          "  --config-dir DIR    settings folder (default $XDG_CONFIG_HOME/zentrax)\n"
          "  --size WxH          window size (default 1280x720)\n"
@@ -94,6 +98,12 @@ Result<CliOptions> ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--scene") {
       if (!value(v) || v.empty()) return R::Fail("--scene needs a scene name or build index");
       o.run.scene = v;
+    } else if (a == "--level") {
+      if (!value(v)) return R::Fail("--level needs THEME:N, for example arizona:2");
+      if (auto c = ParseLevelChoice(v); !c) return R::Fail("--level: " + c.error());
+      o.level = v;
+    } else if (a == "--autopilot") {
+      o.autopilot = true;
     } else if (a == "--data-dir") {
       if (!value(v) || v.empty()) return R::Fail("--data-dir needs a folder");
       o.run.dataDir = v;
@@ -113,6 +123,12 @@ Result<CliOptions> ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string RunReport(const std::string& scene, int64_t frames, double gameTime) {
   nlohmann::json j = {{"scene", scene}, {"frames", frames}, {"time", gameTime}};
+  return j.dump(2) + "\n";
+}
+
+std::string RunReport(const std::string& scene, int64_t frames, double gameTime, const nlohmann::json& level) {
+  nlohmann::json j = {{"scene", scene}, {"frames", frames}, {"time", gameTime}};
+  for (auto it = level.begin(); it != level.end(); ++it) j[it.key()] = it.value();
   return j.dump(2) + "\n";
 }
 

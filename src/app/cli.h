@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ namespace zx::app {
 struct CliOptions {
   RunOptions run;
   std::string report;  // --report FILE: the run's result as one JSON object
+  std::string level;   // --level THEME:N, checked by the parser
+  bool autopilot = false;
   std::string dumpSave;  // --dump-save FILE: print the save file as JSON and exit
   bool showHelp = false;
   bool showVersion = false;
@@ -23,5 +26,7 @@ std::string HelpText();
 
 // The run's result as one JSON object.
 std::string RunReport(const std::string& scene, int64_t frames, double gameTime);
+// The same with the level run's fields (level, finished, failReason, time, ...) merged in.
+std::string RunReport(const std::string& scene, int64_t frames, double gameTime, const nlohmann::json& level);
 
 }  // namespace zx::app

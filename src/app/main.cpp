@@ -1,14 +1,16 @@
 #include <iostream>
+#include <memory>
 
 #include "app/cli.h"
 #include "app/demo.h"
-#include "content/sounds/sounds.h"
-#include "platform/audio/register.h"
 #include "app/dump_save.h"
 #include "audio/register.h"
 #include "core/register.h"
 #include "levels/register.h"
 #include "playerdata/register.h"
+#include "content/register.h"
+#include "content/sounds/sounds.h"
+#include "platform/audio/register.h"
 #include "platform/physics/register.h"
 #include "platform/render/register.h"
 #include "platform/scene/register.h"
@@ -22,6 +24,9 @@
 #include "screens/register.h"
 #include "vehicle/effects/register.h"
 #include "vehicle/register.h"
+#include "cameras/register.h"
+#include "world/level_session.h"
+#include "world/register.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -43,6 +48,7 @@ int main(int argc, char** argv) {
   zx::RegisterSceneTypes();
   zx::RegisterRenderTypes();
   zx::RegisterPhysicsTypes();
+  zx::RegisterContentTypes();
   zx::app::RegisterAppTypes();
   zx::RegisterCoreTypes();
   zx::RegisterPlayerDataTypes();
@@ -54,14 +60,28 @@ int main(int argc, char** argv) {
   zx::RegisterUiTypes();
   zx::RegisterAudioTypes();
   zx::RegisterSynthesizedClips();
+  zx::RegisterWorldTypes();
+  zx::RegisterCameraTypes();
   cli.run.onStart = [next = cli.run.onStart](zx::World& world, zx::Renderer& renderer) {
     zx::InstallUi(world, renderer);
     if (next) next(world, renderer);
   };
+  auto session = std::make_shared<zx::LevelSession>();
+  session->autopilot = cli.autopilot;
+  if (!cli.level.empty()) session->level = zx::ParseLevelChoice(cli.level).value();
+  cli.run.onStart = [next = cli.run.onStart, session](zx::World& world, zx::Renderer& renderer) {
+    if (next) next(world, renderer);
+    session->Begin(world);
+  };
+  cli.run.beforeFrame = [next = cli.run.beforeFrame, session](zx::World& world, int64_t frame) {
+    if (next) next(world, frame);
+    session->BeforeFrame(world);
+  };
   if (!cli.report.empty()) {
     std::string reportFile = cli.report;
-    cli.run.onFinish = [reportFile](zx::World& world, int code) {
-      std::string text = zx::app::RunReport(world.Scenes().ActiveName(), zx::Time::FrameCount(), zx::Time::Now());
+    cli.run.onFinish = [reportFile, session](zx::World& world, int code) {
+      std::string text = zx::app::RunReport(world.Scenes().ActiveName(), zx::Time::FrameCount(), zx::Time::Now(),
+                                            session->Report(world, zx::Time::FrameCount()));
       if (zx::Status s = zx::files::WriteAtomic(reportFile, text); !s) {
         zx::log::Error(s.error());
         return zx::kExitFailure;

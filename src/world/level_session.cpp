@@ -15,6 +15,7 @@
 #include "vehicle/drivetrain.h"
 #include "vehicle/level_run.h"
 #include "world/autopilot.h"
+#include "world/placeholder_menu.h"
 
 namespace zx {
 
@@ -110,6 +111,13 @@ void LevelSession::BeforeFrame(World& world) {
     stillSince_ = Time::Now();
     decidedAt_ = -1;
     if (scene > 1) AttachDriver(world);
+  }
+  if (autopilot && scene == 1 && !pressedPlay_) {
+    // The driver in the menu presses Play, as a player would.
+    if (auto* menu = world.FindObjectOfType<PlaceholderMenu>()) {
+      pressedPlay_ = true;
+      menu->PlayCurrentLevel();
+    }
   }
   if (!autopilot || scene <= 1) return;
   GameEngine* engine = run::Engine();

@@ -43,6 +43,7 @@ class LevelSession {
   void AttachDriver(World& world);
   bool Stuck(const Vector3& car);
   int sceneSeen_ = -1;
+  bool pressedPlay_ = false;
   double decidedAt_ = -1;
   Vector3 stillAt_;
   double stillSince_ = 0;

@@ -15,7 +15,7 @@ check() {
 "$exe" --help > "$work/help.txt"
 check "--help exits 0" "[ $? -eq 0 ]"
 for flag in --headless --deterministic --frames --seconds --screenshot --report --scene --data-dir --config-dir --size \
-            --fullscreen --windowed --version --help; do
+            --fullscreen --windowed --version --help --level --autopilot; do
   check "--help lists $flag" "grep -q -- '$flag' '$work/help.txt'"
 done
 check "--version prints a version" "'$exe' --version | grep -Eq '^zentrax [0-9]+\.[0-9]+\.[0-9]+'"
@@ -57,5 +57,29 @@ check "a scene with an unknown field exits 2" "[ $code -eq 2 ]"
 check "the error names the file and the key" "grep -q 'Demo.json' '$work/bad.log' && grep -q 'fieldOfViw' '$work/bad.log'"
 "$exe" --size nonsense > /dev/null 2>&1
 check "a bad flag value exits 2" "[ $? -eq 2 ]"
+
+"$exe" --level mars:2 > /dev/null 2>&1
+check "an unknown theme exits 2" "[ $? -eq 2 ]"
+"$exe" --level arizona:60 > /dev/null 2>&1
+check "a level outside the theme exits 2" "[ $? -eq 2 ]"
+
+# The built-in driver on arizona:2 for ten seconds, twice: the report has the level's fields
+# and the two runs match exactly. (tools/level-check plays whole levels.)
+for n in 1 2; do
+  "$exe" --headless --deterministic --level arizona:2 --autopilot --frames 600 --size 320x180 \
+    --report "$work/level$n.json" --screenshot "$work/level$n.png" --data-dir "$work/l$n" --config-dir "$work/c$n" \
+    2> "$work/level$n.log"
+  check "autopilot run $n of arizona:2 exits 0" "[ $? -eq 0 ]"
+done
+check "the level report has every field" "python3 - '$work/level1.json' <<'PY'
+import json, sys
+r = json.load(open(sys.argv[1]))
+for key in ('level', 'finished', 'failReason', 'time', 'goalTime', 'stars', 'coins', 'coinsInLevel', 'flips', 'frames'):
+    assert key in r, key
+assert r['level'] == 'arizona:2' and r['failReason'] == 'ENone' and r['goalTime'] == 52, r
+assert r['frames'] == 600 and r['time'] > 5 and 0 < r['coins'] <= r['coinsInLevel'], r
+PY"
+check "the level screenshot exists" "[ -s '$work/level1.png' ]"
+check "two deterministic runs give the same report" "cmp -s '$work/level1.json' '$work/level2.json'"
 
 exit $failed
