@@ -180,7 +180,7 @@ TEST_F(StoreTest, WithNoUsableFileTheLoadFallsBackToDefaults) {
   world->Scenes().SetBuildList(test::kBuildList);
   StartHub();
   EXPECT_EQ(player().coins, 1000);
-  EXPECT_NE(log::LastError().find("starting from defaults"), std::string::npos) << log::LastError();
+  EXPECT_TRUE(log::RecentErrorContains("starting from defaults")) << log::LastError();
 }
 
 TEST_F(StoreTest, AFailedWriteLeavesTheOldFileAndTheGameGoesOn) {

@@ -1,6 +1,7 @@
 #include "platform/storage/log.h"
 
 #include <cstdio>
+#include <deque>
 #include <fstream>
 #include <iostream>
 #include <mutex>
@@ -16,6 +17,7 @@ struct LogState {
   std::ofstream out;
   bool quiet = false;
   std::string lastError;
+  std::deque<std::string> recentErrors;
 };
 
 LogState& State() {
@@ -50,7 +52,10 @@ void Info(std::string_view message) { Write("", message); }
 void Error(std::string_view message) {
   {
     std::lock_guard lock(State().mutex);
-    State().lastError = std::string(message);
+    LogState& s = State();
+    s.lastError = std::string(message);
+    s.recentErrors.push_back(s.lastError);
+    if (s.recentErrors.size() > 64) s.recentErrors.pop_front();
   }
   Write("error: ", message);
 }
@@ -75,6 +80,14 @@ void SetQuiet(bool quiet) {
 std::string LastError() {
   std::lock_guard lock(State().mutex);
   return State().lastError;
+}
+
+bool RecentErrorContains(std::string_view text) {
+  std::lock_guard lock(State().mutex);
+  for (const std::string& e : State().recentErrors) {
+    if (e.find(text) != std::string::npos) return true;
+  }
+  return false;
 }
 
 }  // namespace zx::log

@@ -16,5 +16,7 @@ void SetFolder(const std::filesystem::path& dir, size_t maxBytes = 1 << 20);
 void SetQuiet(bool quiet);
 // The last error line written, for tests that check what was reported.
 std::string LastError();
+// Whether one of the recent error lines (the last 64) contains `text`.
+bool RecentErrorContains(std::string_view text);
 
 }  // namespace zx::log
