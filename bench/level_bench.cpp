@@ -63,12 +63,13 @@ void Trace(zx::World& world) {
 
 void BM_GreatJumpSixtySeconds(benchmark::State& state) {
   RegisterAll();
-  auto scratch = std::filesystem::temp_directory_path() / "zx_level_bench";
+  // Saves land in memory where there is a memory file system: the bench is about the frames.
+  auto base = std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+  auto scratch = base / "zx_level_bench";
   double simulated = 0, wall = 0;
   for (auto _ : state) {
     std::filesystem::remove_all(scratch);
-    zx::LevelDriveOptions o{{zx::Theme::EArizona, 2}, scratch, 60, {}};
-    o.maxSeconds = 60;
+    zx::LevelDriveOptions o{{zx::Theme::EArizona, 2}, scratch, 60, false, {}};
     auto start = std::chrono::steady_clock::now();
     nlohmann::json r = zx::DriveLevel(o);
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -94,7 +95,7 @@ int main(int argc, char** argv) {
     }
     auto scratch = std::filesystem::temp_directory_path() / ("zx_level_drive_" + std::to_string(choice.value().level));
     std::filesystem::remove_all(scratch);
-    zx::LevelDriveOptions o{choice.value(), scratch, 200, {}};
+    zx::LevelDriveOptions o{choice.value(), scratch, 200, true, {}};
     if (argc == 4) {
       o.afterFrame = Trace;
       zx::log::SetQuiet(false);

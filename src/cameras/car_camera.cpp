@@ -20,7 +20,6 @@
 #include "playerdata/player_data_manager.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/level_run.h"
-#include "world/coins.h"
 
 namespace zx {
 
@@ -108,8 +107,9 @@ GameObject* SpawnPlayerCar(World& world, float raise, bool faceForward) {
   // A car template without a look gets the body of its kind.
   if (!car->GetComponentInChildren<MeshRenderer>()) car->AddComponent(CarLook(player ? player->selectedCar : 0));
   // Cars made before pick-ups existed carry no pick-up side; the level gives them one.
-  if (!car->GetComponent<CoinCollisionHandler>()) {
-    if (const TypeInfo* pickUps = TypeRegistry::Find("CoinCollisionHandler")) car->AddComponent(pickUps->Create());
+  if (const TypeInfo* pickUps = TypeRegistry::Find("CoinCollisionHandler");
+      pickUps && !detail::FindComponentByType(car, *pickUps)) {
+    car->AddComponent(pickUps->Create());
   }
   TellTheLevel(world, *car);
   if (GameEngine* engine = run::Engine(); engine && world.Scenes().ActiveIndex() > 1) {

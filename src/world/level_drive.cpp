@@ -39,7 +39,7 @@ nlohmann::json DriveLevel(const LevelDriveOptions& options) {
       world->Frame(1.0f / 60.0f);
       if (options.afterFrame) options.afterFrame(*world);
       if (session.Decided() && decidedAt < 0) decidedAt = frame;
-      if (decidedAt >= 0 && frame - decidedAt >= 60) break;
+      if (options.stopWhenDecided && decidedAt >= 0 && frame - decidedAt >= 60) break;
     }
     report = session.Report(*world, frame);
   }

@@ -17,6 +17,7 @@ struct LevelDriveOptions {
   LevelChoice level;
   std::filesystem::path scratch;
   float maxSeconds = 200;
+  bool stopWhenDecided = true;  // else it runs the whole maxSeconds
   // Called after every frame, for probes.
   std::function<void(World&)> afterFrame;
 };

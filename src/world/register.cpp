@@ -8,6 +8,7 @@
 #include "world/course/course_meshes.h"
 #include "world/course/course_scene.h"
 #include "world/course_props.h"
+#include "world/course_sky.h"
 #include "world/placeholder_menu.h"
 
 namespace zx {
@@ -39,6 +40,7 @@ void RegisterWorldTypes() {
   TypeRegistry::Register<CourseLift>();
   TypeRegistry::Register<LoopGate>();
   TypeRegistry::Register<CourseSeesaw>();
+  TypeRegistry::Register<CourseSky>();
   TypeRegistry::Register<Autopilot>();
   TypeRegistry::Register<PlaceholderMenu>();
   TypeRegistry::Register<LoadingScreen>();

@@ -68,6 +68,7 @@ class Builder {
     course.name = layout.value("name", std::string());
     course.dust = layout.value("dust", true);
     course.flyThrough = layout.value("flyThrough", false);
+    course.dusk = layout.value("sky", std::string("midday")) == "dusk";
     cruise_ = layout.value("cruise", 18.0f);
     if (!layout.contains("pieces") || !layout["pieces"].is_array() || layout["pieces"].empty()) {
       return Status::Fail("a layout needs a non-empty \"pieces\" list");
@@ -703,36 +704,41 @@ float ArcSlope(float speed, float angleDeg, float dx) {
   return std::atan(slope) * mathf::kRad2Deg;
 }
 
+namespace {
+
+// The last line point at or before x (the line is in x order), or null before the first.
+const LinePoint* LineAt(const std::vector<LinePoint>& line, float x) {
+  auto it = std::upper_bound(line.begin(), line.end(), x, [](float v, const LinePoint& p) { return v < p.x; });
+  return it == line.begin() ? nullptr : &*std::prev(it);
+}
+
+}  // namespace
+
 float Course::LineSpeedAt(float x) const {
-  float speed = line.empty() ? 0 : line.front().speed;
-  for (const LinePoint& p : line) {
-    if (p.x > x) break;
-    speed = p.speed;
-  }
-  return speed;
+  if (line.empty()) return 0;
+  const LinePoint* p = LineAt(line, x);
+  return p ? p->speed : line.front().speed;
 }
 
 Manoeuvre Course::ManoeuvreAt(float x) const {
-  Manoeuvre what = Manoeuvre::Drive;
-  for (const LinePoint& p : line) {
-    if (p.x > x) break;
-    what = p.what;
-  }
-  return what;
+  const LinePoint* p = LineAt(line, x);
+  return p ? p->what : Manoeuvre::Drive;
 }
 
 bool Course::SurfaceBelow(float x, float y, float& out) const {
   bool found = false;
   for (const auto& strip : surfaces) {
-    for (size_t i = 0; i + 1 < strip.size(); ++i) {
-      const SurfacePoint& a = strip[i];
-      const SurfacePoint& b = strip[i + 1];
-      if (x < a.x || x > b.x || b.x - a.x < 1e-5f) continue;
-      float h = a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
-      if (h <= y + 0.5f && (!found || h > out)) {
-        out = h;
-        found = true;
-      }
+    if (strip.size() < 2 || x < strip.front().x || x > strip.back().x) continue;
+    auto it = std::upper_bound(strip.begin(), strip.end(), x, [](float v, const SurfacePoint& p) { return v < p.x; });
+    if (it == strip.begin()) continue;
+    if (it == strip.end()) --it;
+    const SurfacePoint& b = *it;
+    const SurfacePoint& a = *std::prev(it);
+    if (b.x - a.x < 1e-5f) continue;
+    float h = a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
+    if (h <= y + 0.5f && (!found || h > out)) {
+      out = h;
+      found = true;
     }
   }
   return found;

@@ -247,6 +247,7 @@ Json SceneEntries(const Course& c) {
   }
   for (Json& g : GroundEntries(c)) children.push_back(g);
   if (c.flyThrough) children.push_back(FlyThroughEntry(c));
+  if (c.dusk) children.push_back({{"name", "Dusk"}, {"components", Json::array({{{"type", "CourseSky"}}})}});
   children.push_back({{"name", "CarPlaceholder"}, {"tag", "car"}, {"position", Vec(c.startX, c.startY + 0.3f, 0)},
                       {"rotation", Vec(0, 90, 0)}});
   return Json::array({{{"name", "Course"}, {"children", children}}});
