@@ -119,6 +119,17 @@ void CarControllerV2::ApplyTyreClass(int c) {
   transform().SetPosition(transform().Position() + Vector3(0, 1, 0));
 }
 
+float CarControllerV2::MeanWheelRpm() const {
+  float sum = 0;
+  int n = 0;
+  for (const Ref<WheelCollider>& w : wheelColliders) {
+    if (!w) continue;
+    sum += w->Rpm();
+    ++n;
+  }
+  return n ? sum / static_cast<float>(n) : 0.0f;
+}
+
 bool CarControllerV2::NitroBurning() const {
   GameEngine* engine = run::Engine();
   return engine && engine->pressingNitroButton && run::NitroLevel() > 0;
@@ -210,6 +221,7 @@ void CarControllerV2::FixedUpdate() {
   GameEngine* engine = run::Engine();
   bool forward = engine && engine->pressingForwardButton;
   bool backward = engine && engine->pressingBackwardButton;
+  gearbox_.FollowWheels(MeanWheelRpm());
   gearbox_.Step(forward, backward, isAnyWheelOnGround);
   currentGear = gearbox_.currentGear;
   rpm = gearbox_.rpm;

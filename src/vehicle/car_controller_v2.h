@@ -74,6 +74,7 @@ class CarControllerV2 : public Behaviour {
   void SpinInTheAir(float dt);
   void LockYaw();
   bool NitroBurning() const;
+  float MeanWheelRpm() const;
 
   Rigidbody* body_ = nullptr;
   CarHealthHandler* health_ = nullptr;

@@ -88,6 +88,12 @@ FlipCounter::Flip FlipCounter::Step(bool detecting, const Vector3& forward) {
   return done;
 }
 
+void CosmeticGearbox::FollowWheels(float wheelRpm) {
+  bool inGear = currentGear >= 0 && currentGear < static_cast<int>(gears.size());
+  float ratio = inGear ? gears[static_cast<size_t>(currentGear)] : 0.0f;
+  rpm = std::max(idleRPM, std::fabs(wheelRpm * ratio));
+}
+
 void CosmeticGearbox::Step(bool forward, bool backward, bool anyWheelOnGround) {
   int top = static_cast<int>(gears.size()) - 1;
   if (backward && currentGear == 1) {

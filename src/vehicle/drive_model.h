@@ -76,6 +76,8 @@ struct CosmeticGearbox {
   float idleRPM = 500;
   int currentGear = 1;
   float rpm = 0;
+  // The revs the wheels turn the engine at through the current gear, never below idle.
+  void FollowWheels(float wheelRpm);
   void Step(bool forward, bool backward, bool anyWheelOnGround);
 };
 

@@ -155,6 +155,17 @@ TEST(CosmeticGearbox, ShiftsAtItsRevThresholds) {
   EXPECT_EQ(box.currentGear, 5) << "top gear";
 }
 
+TEST(CosmeticGearbox, RevsFollowTheWheelsThroughTheGear) {
+  struct Case { int gear; float wheelRpm, rpm; };
+  const Case cases[] = {{1, 0, 500}, {1, 40, 500}, {1, 500, 4500}, {2, 500, 3000}, {5, 2000, 5000}, {0, -100, 1000}};
+  for (const Case& c : cases) {
+    drive::CosmeticGearbox box;
+    box.currentGear = c.gear;
+    box.FollowWheels(c.wheelRpm);
+    EXPECT_FLOAT_EQ(box.rpm, c.rpm) << c.gear << " " << c.wheelRpm;
+  }
+}
+
 TEST(CosmeticGearbox, ShownRevsClimbThroughTheFakeGears) {
   const auto even = drive::FakeGearBounds(5, 0.5f);
   ASSERT_EQ(even.size(), 6u);
