@@ -133,6 +133,19 @@ TEST_F(LevelSceneTest, TheRaceCameraBringsTheCarAndDrivesInToItsSide) {
   EXPECT_NEAR(rel.z, -7, 0.1f) << "the camera stands on the player's side of the play plane";
 }
 
+TEST_F(LevelSceneTest, PlayInTheMenuGoesToTheCurrentLevelsOwnThemeScene) {
+  Prefs::SetInt(LoadingScreen::kFirstLaunchKey, 0);
+  ASSERT_TRUE(world->Scenes().LoadNow("LoadingScene").ok());
+  ASSERT_TRUE(FramesUntilScene("MainMenu"));
+  levels().CurrentLevel = 5;
+  GameObject* menu = world->Find("Menu");
+  ASSERT_NE(menu, nullptr);
+  menu->SendMessage("PlayCurrentLevel");
+  ASSERT_TRUE(FramesUntilScene("_Scenes/Theme01"));
+  EXPECT_EQ(engine().currentSceneToLoad, 2);
+  EXPECT_EQ(Autopilot::LevelCourse()->name, "Reach the top");
+}
+
 TEST_F(LevelSceneTest, TheAutopilotTakesTheCoinsOnItsLine) {
   Prefs::SetInt(LoadingScreen::kFirstLaunchKey, 0);
   ASSERT_TRUE(world->Scenes().LoadNow("LoadingScene").ok());
