@@ -251,6 +251,7 @@ void CarController::FixedUpdate() {
 
 void CarController::OnTriggerEnter(Collider& other) {
   GameObject& o = other.gameObject();
+  if (o.CompareTag("holdthegas")) ++dragZoneContacts_;
   if (o.CompareTag("holdthegas") && body_) body_->drag = 1.5f;
   if (o.CompareTag("trainpass")) {
     for (GameObject* train : gameObject().world().FindAllWithTag("train")) train->SendMessage("Door Open");
@@ -263,7 +264,11 @@ void CarController::OnTriggerEnter(Collider& other) {
 
 void CarController::OnTriggerExit(Collider& other) {
   GameObject& o = other.gameObject();
-  if (o.CompareTag("holdthegas") && body_) body_->drag = 0.05f;
+  // Each of the car's colliders reports its own exit: the air thins once the last one is out.
+  if (o.CompareTag("holdthegas") && --dragZoneContacts_ <= 0 && body_) {
+    dragZoneContacts_ = 0;
+    body_->drag = 0.05f;
+  }
   if (!o.CompareTag("elevatorTrigger")) return;
   --colliderCount;
   inElevator = colliderCount > 0;

@@ -91,6 +91,7 @@ class CarController : public Behaviour {
   Drivetrain* drivetrain_ = nullptr;
   CarHealthHandler* health_ = nullptr;
   bool sidewaysLocked_ = false;
+  int dragZoneContacts_ = 0;
 };
 
 }  // namespace zx
