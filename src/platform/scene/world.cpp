@@ -65,6 +65,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
 
 void World::Attach(Component& c) {
   components_.push_back(&c);
+  unstarted_.push_back(&c);
   if (!staging_ && c.owner_->ActiveInHierarchy()) AwakeAndEnable(c);
 }
 
@@ -360,14 +361,22 @@ void World::ForEachLive(Fn&& fn) {
   }
 }
 
+// Components wait here until they are awake, enabled and active; Start may add more.
 void World::RunStarts() {
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (!c || c->started_ || !c->awoken_ || !c->enabled_ || c->Life()->destroying) continue;
-    if (!c->owner_->activeInHierarchy_) continue;
+  bool changed = false;
+  for (size_t i = 0; i < unstarted_.size(); ++i) {
+    Component* c = unstarted_[i].Get();
+    if (!c) {
+      changed = true;
+      continue;
+    }
+    if (c->started_ || !c->awoken_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
     c->started_ = true;
+    changed = true;
     c->Start();
   }
+  if (!changed) return;
+  std::erase_if(unstarted_, [](const Ref<Component>& r) { return !r || r->started_; });
 }
 
 void World::RunFixedStep() {

@@ -130,6 +130,7 @@ class World {
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;
+  std::vector<Ref<Component>> unstarted_;  // the start pass walks only these
   struct Delayed { std::shared_ptr<ObjectLife> life; double at; };
   std::vector<Delayed> delayed_;
   std::vector<GameObject*> doomedObjects_;
