@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -61,6 +62,13 @@ namespace {
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr float kStep = 1.0f / 60.0f;
 constexpr int kMediumPreset = 3;
+
+// CPU time of every thread, the rasteriser's included: the frame's work, whatever the machine's load.
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
 
 void RegisterGame() {
   zx::RegisterSceneTypes();
@@ -154,6 +162,7 @@ void BM_Level2Frame(benchmark::State& state) {
   s.engine().pressingForwardButton = true;
   s.Frames(30);
   std::vector<double> ms;
+  double work0 = ProcessCpuMs();
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     s.Frame();
@@ -162,6 +171,7 @@ void BM_Level2Frame(benchmark::State& state) {
   std::nth_element(ms.begin(), ms.begin() + static_cast<long>(ms.size() / 2), ms.end());
   double median = ms[ms.size() / 2];
   state.counters["median_ms"] = median;
+  state.counters["work_ms"] = (ProcessCpuMs() - work0) / static_cast<double>(ms.size());
   state.counters["fps"] = 1000.0 / median;
   state.counters["objects"] = static_cast<double>(s.world->ObjectCount());
 }

@@ -2,15 +2,21 @@
 
 #include <epoxy/gl.h>
 
-#include <vector>
+#include <string>
+#include <string_view>
 
 namespace zx {
 
 namespace {
 
-Result<GLuint> Compile(GLenum kind, const char* source, const char* name) {
+// The defines go right after the #version line, which must come first.
+Result<GLuint> Compile(GLenum kind, const char* source, const char* defines, const char* name) {
+  std::string_view all(source);
+  size_t split = all.find('\n') + 1;
+  std::string text = std::string(all.substr(0, split)) + defines + std::string(all.substr(split));
+  const char* code = text.c_str();
   GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &source, nullptr);
+  glShaderSource(s, 1, &code, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -27,10 +33,10 @@ GlProgram::~GlProgram() {
   if (id_) glDeleteProgram(id_);
 }
 
-Status GlProgram::Build(const char* name, const char* vertex, const char* fragment) {
-  auto vs = Compile(GL_VERTEX_SHADER, vertex, name);
+Status GlProgram::Build(const char* name, const char* vertex, const char* fragment, const char* defines) {
+  auto vs = Compile(GL_VERTEX_SHADER, vertex, defines, name);
   if (!vs) return Status::Fail(vs.error());
-  auto fs = Compile(GL_FRAGMENT_SHADER, fragment, name);
+  auto fs = Compile(GL_FRAGMENT_SHADER, fragment, defines, name);
   if (!fs) {
     glDeleteShader(vs.value());
     return Status::Fail(fs.error());

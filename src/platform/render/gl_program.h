@@ -15,7 +15,8 @@ class GlProgram {
   GlProgram(const GlProgram&) = delete;
   GlProgram& operator=(const GlProgram&) = delete;
 
-  Status Build(const char* name, const char* vertex, const char* fragment);
+  // `defines` ("#define NAME 1\n" lines) are put into both stages to pick a variant.
+  Status Build(const char* name, const char* vertex, const char* fragment, const char* defines = "");
   void Use() const;
   int Uniform(const char* name);
   unsigned Id() const { return id_; }

@@ -11,7 +11,7 @@ constexpr std::array<QualityPreset, QualitySettings::kPresetCount> kPresets{{
     {"VeryLow", 0.5f, 0, 1, false, 0.0f},
     {"Low", 0.75f, 512, 1, false, 60.0f},
     {"Medium", 1.0f, 1024, 1, false, 80.0f},
-    {"Good", 1.0f, 2048, 1, false, 100.0f},
+    {"Good", 0.75f, 1024, 1, false, 100.0f},
     {"High", 1.0f, 2048, 2, true, 120.0f},
     {"Ultra", 1.0f, 2048, 4, true, 150.0f},
 }};

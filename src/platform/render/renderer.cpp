@@ -104,10 +104,23 @@ glm::vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
 bool InMask(int mask, int layer) { return layer < 0 || layer > 31 || (mask & (1 << layer)) != 0; }
 
+// Locations of the per-draw uniforms of a surface program, looked up once.
+struct DrawUniforms {
+  GLint model, normalMat, color, tiling, unlit, gloss, shadows, hasTex;
+};
+
+DrawUniforms LookUp(GlProgram& p) {
+  return {p.Uniform("uModel"), p.Uniform("uNormalMat"), p.Uniform("uColor"),   p.Uniform("uTiling"),
+          p.Uniform("uUnlit"), p.Uniform("uGloss"),     p.Uniform("uShadows"), p.Uniform("uHasTex")};
+}
+
 }  // namespace
 
 struct Renderer::Impl {
-  GlProgram surface, depth, sky;
+  GlProgram surface, surfaceSeeThrough, depth, sky;
+  DrawUniforms surfaceDraw{}, seeThroughDraw{};
+  GlProgram* current = &surface;
+  const DrawUniforms* draw = &surfaceDraw;
   GLuint emptyVao = 0, streamVao = 0, streamVbo = 0;
   GLsizeiptr streamCapacity = 0;
   GLuint shadowFbo = 0, shadowTex = 0;
@@ -130,6 +143,7 @@ struct Renderer::Impl {
   Target EnsureSceneTarget(int width, int height, int samples);
   void DrawCamera(const Camera& cam, const Scene& scene, const Target& target);
   void RenderShadowMap(const Camera& cam, const Scene& scene, float aspect);
+  void UseSurface(GlProgram& program, const DrawUniforms& uniforms, const Scene& scene);
   void SetFrameUniforms(const Scene& scene);
   void DrawSky(const Camera& cam, const Scene& scene, float aspect);
   void CollectMeshes(const Camera& cam, const Scene& scene, const Frustum& frustum, std::vector<MeshDraw>& opaque,
@@ -192,6 +206,11 @@ Renderer::Impl::~Impl() {
 
 Status Renderer::Impl::Init() {
   if (Status s = surface.Build("surface", shaders::kSurfaceVertex, shaders::kSurfaceFragment); !s) return s;
+  if (Status s = surfaceSeeThrough.Build("see-through surface", shaders::kSurfaceVertex, shaders::kSurfaceFragment,
+                                  "#define SEE_THROUGH 1\n");
+      !s) {
+    return s;
+  }
   if (Status s = depth.Build("depth", shaders::kDepthVertex, shaders::kDepthFragment); !s) return s;
   if (Status s = sky.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment); !s) return s;
   glGenVertexArrays(1, &emptyVao);
@@ -201,9 +220,13 @@ Status Renderer::Impl::Init() {
   glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
   SetGpuVertexLayout();
   glBindVertexArray(0);
-  surface.Use();
-  glUniform1i(surface.Uniform("uTex"), 0);
-  glUniform1i(surface.Uniform("uShadowMap"), 1);
+  for (GlProgram* p : {&surface, &surfaceSeeThrough}) {
+    p->Use();
+    glUniform1i(p->Uniform("uTex"), 0);
+    glUniform1i(p->Uniform("uShadowMap"), 1);
+  }
+  surfaceDraw = LookUp(surface);
+  seeThroughDraw = LookUp(surfaceSeeThrough);
   glUseProgram(0);
   return Status::Ok();
 }
@@ -340,8 +363,7 @@ void Renderer::Impl::DrawCamera(const Camera& cam, const Scene& scene, const Tar
   std::vector<MeshDraw> opaque, seeThrough;
   CollectMeshes(cam, scene, frustum, opaque, seeThrough);
 
-  surface.Use();
-  SetFrameUniforms(scene);
+  UseSurface(surface, surfaceDraw, scene);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
@@ -352,7 +374,6 @@ void Renderer::Impl::DrawCamera(const Camera& cam, const Scene& scene, const Tar
   for (const MeshDraw& d : opaque) DrawMesh(d);
   if (cam.clearFlags == CameraClear::Skybox) {
     DrawSky(cam, scene, aspect);
-    surface.Use();
   }
 
   std::vector<GpuVertex> verts;
@@ -367,6 +388,7 @@ void Renderer::Impl::DrawCamera(const Camera& cam, const Scene& scene, const Tar
   }
 
   // Marks lie on the ground: drawn before other see-through things, pulled towards the camera.
+  UseSurface(surfaceSeeThrough, seeThroughDraw, scene);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
@@ -464,8 +486,16 @@ void Renderer::Impl::RenderShadowMap(const Camera& cam, const Scene& scene, floa
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
+void Renderer::Impl::UseSurface(GlProgram& program, const DrawUniforms& uniforms, const Scene& scene) {
+  program.Use();
+  current = &program;
+  draw = &uniforms;
+  SetFrameUniforms(scene);
+}
+
 void Renderer::Impl::SetFrameUniforms(const Scene& scene) {
   const RenderSettings& rs = scene.settings;
+  GlProgram& surface = *current;
   glUniformMatrix4fv(surface.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
   glUniformMatrix4fv(surface.Uniform("uLightVP"), 1, GL_FALSE, glm::value_ptr(lightVP));
   glUniform3f(surface.Uniform("uCamPos"), camPos.x, camPos.y, camPos.z);
@@ -550,21 +580,21 @@ void Renderer::Impl::SetBlend(BlendMode mode) {
 
 // Untextured surfaces skip the texture fetch altogether.
 void Renderer::Impl::BindTexture(const Texture* t) {
-  glUniform1i(surface.Uniform("uHasTex"), t ? 1 : 0);
+  glUniform1i(draw->hasTex, t ? 1 : 0);
   if (t) glBindTexture(GL_TEXTURE_2D, t->GlHandle());
 }
 
 void Renderer::Impl::DrawMesh(const MeshDraw& d) {
   const Material& m = *d.material;
   glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(d.model)));
-  glUniformMatrix4fv(surface.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(d.model));
-  glUniformMatrix3fv(surface.Uniform("uNormalMat"), 1, GL_FALSE, glm::value_ptr(normalMat));
-  glUniform4f(surface.Uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
-  glUniform2f(surface.Uniform("uTiling"), m.tiling.x, m.tiling.y);
-  glUniform1i(surface.Uniform("uUnlit"), m.unlit ? 1 : 0);
-  glUniform1f(surface.Uniform("uGloss"), m.gloss);
+  glUniformMatrix4fv(draw->model, 1, GL_FALSE, glm::value_ptr(d.model));
+  glUniformMatrix3fv(draw->normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
+  glUniform4f(draw->color, m.color.r, m.color.g, m.color.b, m.color.a);
+  glUniform2f(draw->tiling, m.tiling.x, m.tiling.y);
+  glUniform1i(draw->unlit, m.unlit ? 1 : 0);
+  glUniform1f(draw->gloss, m.gloss);
   int taps = QualitySettings::Current().softShadows ? 2 : 1;
-  glUniform1i(surface.Uniform("uShadows"), shadowsOn && d.receiveShadows ? taps : 0);
+  glUniform1i(draw->shadows, shadowsOn && d.receiveShadows ? taps : 0);
   glFrontFace(glm::determinant(glm::mat3(d.model)) < 0.0f ? GL_CCW : GL_CW);
   if (m.blend != BlendMode::Opaque) SetBlend(m.blend);
   BindTexture(m.mainTexture.get());
@@ -623,13 +653,13 @@ void Renderer::Impl::BuildStream(const Scene& scene, const Camera& cam, std::vec
 
 void Renderer::Impl::DrawStream(const StreamDraw& d) {
   glm::mat4 identity(1.0f);
-  glUniformMatrix4fv(surface.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(identity));
-  glUniformMatrix3fv(surface.Uniform("uNormalMat"), 1, GL_FALSE, glm::value_ptr(glm::mat3(1.0f)));
-  glUniform4f(surface.Uniform("uColor"), 1, 1, 1, 1);
-  glUniform2f(surface.Uniform("uTiling"), 1, 1);
-  glUniform1i(surface.Uniform("uUnlit"), 1);
-  glUniform1i(surface.Uniform("uShadows"), 0);
-  glUniform1f(surface.Uniform("uGloss"), 0);
+  glUniformMatrix4fv(draw->model, 1, GL_FALSE, glm::value_ptr(identity));
+  glUniformMatrix3fv(draw->normalMat, 1, GL_FALSE, glm::value_ptr(glm::mat3(1.0f)));
+  glUniform4f(draw->color, 1, 1, 1, 1);
+  glUniform2f(draw->tiling, 1, 1);
+  glUniform1i(draw->unlit, 1);
+  glUniform1i(draw->shadows, 0);
+  glUniform1f(draw->gloss, 0);
   SetBlend(d.blend);
   BindTexture(d.texture);
   glBindVertexArray(streamVao);

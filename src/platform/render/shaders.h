@@ -1,7 +1,8 @@
 #pragma once
 
-// GLSL of the renderer's three programs: lit surfaces (also unlit sprites and marks), shadow
-// depth, and the sky gradient.
+// GLSL of the renderer's programs: lit surfaces (also unlit sprites and marks), shadow depth,
+// and the sky gradient. Surfaces come in two variants: opaque ones never discard, so the
+// rasteriser can reject hidden pixels before shading them; SEE_THROUGH ones may.
 namespace zx::shaders {
 
 inline constexpr const char* kSurfaceVertex = R"(#version 330 core
@@ -54,7 +55,7 @@ uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform vec3 uFog;           // start, 1 / (end - start), on
 uniform vec4 uShadowParams;  // depth bias, strength, distance, texel size
-float Shadow() {
+float Shadow(float d) {
   if (uShadows == 0 || any(lessThan(vShadow, vec3(0.0))) || any(greaterThan(vShadow, vec3(1.0)))) return 1.0;
   float z = vShadow.z - uShadowParams.x;
   float lit;
@@ -67,30 +68,32 @@ float Shadow() {
   } else {
     lit = texture(uShadowMap, vec3(vShadow.xy, z));
   }
-  float d = distance(vWorld, uCamPos);
   float fade = clamp((uShadowParams.z - d) / (0.15 * uShadowParams.z), 0.0, 1.0);
   return 1.0 - (1.0 - lit) * uShadowParams.y * fade;
 }
 void main() {
   vec4 base = uColor * vColor;
   if (uHasTex == 1) base *= texture(uTex, vUV);
+#ifdef SEE_THROUGH
   if (base.a < 0.01) discard;  // the empty corners of sprites cost no blending
+#endif
   vec3 c = base.rgb;
+  float d = distance(vWorld, uCamPos);
   if (uUnlit == 0) {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     float ndl = max(dot(n, uToLight), 0.0);
-    float sh = ndl > 0.0 ? Shadow() : 1.0;
+    float sh = ndl > 0.0 ? Shadow(d) : 1.0;
     vec3 amb = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
     c = base.rgb * (amb + uLightColor * (ndl * sh));
     if (uGloss > 0.0) {
-      vec3 v = normalize(uCamPos - vWorld);
+      vec3 v = (uCamPos - vWorld) / max(d, 1e-4);
       float specular = pow(max(dot(n, normalize(uToLight + v)), 0.0), 4.0 + uGloss * 60.0) * uGloss * sh;
       float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * uGloss * 0.35;
       c += uLightColor * specular * step(0.001, ndl) + uAmbSky * rim;
     }
   }
-  float f = clamp((distance(vWorld, uCamPos) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
+  float f = clamp((d - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
   oColor = vec4(mix(c, uFogColor, f), base.a);
 }
 )";
