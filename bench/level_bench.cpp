@@ -8,25 +8,15 @@
 #include <filesystem>
 #include <iostream>
 
-#include "cameras/register.h"
+#include "app/game_types.h"
 #include "core/game_data.h"
 #include "core/game_engine.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/world.h"
 #include "platform/time/time.h"
-#include "content/register.h"
-#include "core/register.h"
-#include "levels/register.h"
-#include "platform/physics/register.h"
-#include "platform/render/register.h"
-#include "platform/scene/register.h"
 #include "platform/storage/log.h"
 #include "platform/storage/paths.h"
-#include "platform/ui/register.h"
-#include "playerdata/register.h"
-#include "vehicle/register.h"
 #include "world/level_drive.h"
-#include "world/register.h"
 
 namespace {
 
@@ -35,17 +25,7 @@ void RegisterAll() {
   if (done) return;
   done = true;
   zx::log::SetQuiet(true);
-  zx::RegisterSceneTypes();
-  zx::RegisterRenderTypes();
-  zx::RegisterPhysicsTypes();
-  zx::RegisterContentTypes();
-  zx::RegisterCoreTypes();
-  zx::RegisterPlayerDataTypes();
-  zx::RegisterLevelTypes();
-  zx::RegisterVehicleTypes();
-  zx::RegisterUiTypes();
-  zx::RegisterWorldTypes();
-  zx::RegisterCameraTypes();
+  zx::RegisterGameTypes();
 }
 
 void Trace(zx::World& world) {

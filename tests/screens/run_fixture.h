@@ -7,37 +7,25 @@
 #include <string>
 #include <vector>
 
-#include "audio/register.h"
-#include "content/register.h"
+#include "app/game_types.h"
 #include "content/sounds/sounds.h"
 #include "core/analytics.h"
 #include "core/game_data.h"
 #include "core/game_engine.h"
-#include "core/register.h"
 #include "core/settings.h"
 #include "levels/level_data_manager.h"
-#include "levels/register.h"
 #include "playerdata/local_data_manager.h"
 #include "playerdata/player_data_manager.h"
-#include "playerdata/register.h"
-#include "platform/audio/register.h"
 #include "platform/input/input.h"
-#include "platform/physics/register.h"
 #include "platform/prefs/prefs.h"
-#include "platform/render/register.h"
-#include "platform/scene/register.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
 #include "platform/services/random.h"
 #include "platform/storage/log.h"
 #include "platform/storage/paths.h"
 #include "platform/time/time.h"
-#include "platform/ui/register.h"
-#include "screens/register.h"
 #include "support/test_support.h"
-#include "vehicle/effects/register.h"
 #include "vehicle/level_run.h"
-#include "vehicle/register.h"
 
 namespace zx::test {
 
@@ -49,20 +37,8 @@ struct RecordedAnalytics : Analytics {
 };
 
 inline void RegisterEverything() {
-  RegisterSceneTypes();
-  RegisterRenderTypes();
-  RegisterPhysicsTypes();
-  RegisterContentTypes();
-  RegisterCoreTypes();
-  RegisterPlayerDataTypes();
-  RegisterLevelTypes();
-  RegisterSoundPlayerTypes();
-  RegisterVehicleTypes();
-  RegisterCarEffectTypes();
-  RegisterUiTypes();
-  RegisterAudioTypes();
+  RegisterGameTypes();
   RegisterSynthesizedClips();
-  RegisterScreenTypes();
 }
 
 // The hub and the screens test level (a straight road with a checkpoint at x 25 and the finish

@@ -4,23 +4,17 @@
 
 #include "core/game_data.h"
 #include "core/game_engine.h"
-#include "core/register.h"
-#include "levels/register.h"
+#include "app/game_types.h"
 #include "platform/physics/collider.h"
-#include "platform/physics/register.h"
 #include "platform/prefs/prefs.h"
-#include "platform/scene/register.h"
 #include "platform/scene/world.h"
 #include "platform/storage/log.h"
 #include "platform/storage/paths.h"
 #include "platform/time/time.h"
 #include "playerdata/player_data_manager.h"
-#include "playerdata/register.h"
 #include "support/test_support.h"
 #include "vehicle/car_health_handler.h"
-#include "vehicle/register.h"
 #include "world/coins.h"
-#include "world/register.h"
 
 namespace zx::test {
 namespace {
@@ -30,13 +24,7 @@ class PickupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     log::SetQuiet(true);
-    RegisterSceneTypes();
-    RegisterPhysicsTypes();
-    RegisterCoreTypes();
-    RegisterPlayerDataTypes();
-    RegisterLevelTypes();
-    RegisterVehicleTypes();
-    RegisterWorldTypes();
+    RegisterGameTypes();
     paths::SetFolders({dir.path() / "data", dir.path() / "config", dir.path() / "state"});
     std::filesystem::create_directories(dir.path() / "data");
     Prefs::Open(dir.path() / "config" / "prefs.json");

@@ -3,31 +3,21 @@
 #include <memory>
 
 #include "cameras/car_camera.h"
-#include "cameras/register.h"
-#include "content/register.h"
+#include "app/game_types.h"
 #include "core/game_data.h"
 #include "core/game_engine.h"
 #include "core/loading_screen.h"
-#include "core/register.h"
 #include "levels/level_data_manager.h"
-#include "levels/register.h"
-#include "platform/physics/register.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/prefs/prefs.h"
-#include "platform/render/register.h"
-#include "platform/scene/register.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
 #include "platform/storage/log.h"
 #include "platform/storage/paths.h"
 #include "platform/time/time.h"
-#include "platform/ui/register.h"
 #include "playerdata/player_data_manager.h"
-#include "playerdata/register.h"
 #include "support/test_support.h"
-#include "vehicle/register.h"
 #include "world/autopilot.h"
-#include "world/register.h"
 
 namespace zx::test {
 namespace {
@@ -37,17 +27,7 @@ class LevelSceneTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     log::SetQuiet(true);
-    RegisterSceneTypes();
-    RegisterRenderTypes();
-    RegisterPhysicsTypes();
-    RegisterContentTypes();
-    RegisterCoreTypes();
-    RegisterPlayerDataTypes();
-    RegisterLevelTypes();
-    RegisterVehicleTypes();
-    RegisterUiTypes();
-    RegisterWorldTypes();
-    RegisterCameraTypes();
+    RegisterGameTypes();
   }
   void SetUp() override {
     paths::SetFolders({dir.path() / "data", dir.path() / "config", dir.path() / "state"});
