@@ -4,6 +4,8 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
+#include <string>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -117,10 +119,12 @@ DrawUniforms LookUp(GlProgram& p) {
 }  // namespace
 
 struct Renderer::Impl {
-  GlProgram surface, surfaceSeeThrough, depth, sky;
-  DrawUniforms surfaceDraw{}, seeThroughDraw{};
-  GlProgram* current = &surface;
-  const DrawUniforms* draw = &surfaceDraw;
+  // Indexed by SurfaceIndex: see-through or opaque, soft or hard shadows.
+  std::array<GlProgram, 4> surfaces;
+  std::array<DrawUniforms, 4> surfaceDraws{};
+  GlProgram depth, sky;
+  GlProgram* current = &surfaces[0];
+  const DrawUniforms* draw = &surfaceDraws[0];
   GLuint emptyVao = 0, streamVao = 0, streamVbo = 0;
   GLsizeiptr streamCapacity = 0;
   GLuint shadowFbo = 0, shadowTex = 0;
@@ -143,7 +147,7 @@ struct Renderer::Impl {
   Target EnsureSceneTarget(int width, int height, int samples);
   void DrawCamera(const Camera& cam, const Scene& scene, const Target& target);
   void RenderShadowMap(const Camera& cam, const Scene& scene, float aspect);
-  void UseSurface(GlProgram& program, const DrawUniforms& uniforms, const Scene& scene);
+  void UseSurface(bool seeThrough, const Scene& scene);
   void SetFrameUniforms(const Scene& scene);
   void DrawSky(const Camera& cam, const Scene& scene, float aspect);
   void CollectMeshes(const Camera& cam, const Scene& scene, const Frustum& frustum, std::vector<MeshDraw>& opaque,
@@ -205,11 +209,10 @@ Renderer::Impl::~Impl() {
 }
 
 Status Renderer::Impl::Init() {
-  if (Status s = surface.Build("surface", shaders::kSurfaceVertex, shaders::kSurfaceFragment); !s) return s;
-  if (Status s = surfaceSeeThrough.Build("see-through surface", shaders::kSurfaceVertex, shaders::kSurfaceFragment,
-                                  "#define SEE_THROUGH 1\n");
-      !s) {
-    return s;
+  for (size_t i = 0; i < surfaces.size(); ++i) {
+    std::string defines = std::string(i & 2 ? "#define SEE_THROUGH 1\n" : "") + (i & 1 ? "#define SOFT_SHADOWS 1\n" : "");
+    Status s = surfaces[i].Build("surface", shaders::kSurfaceVertex, shaders::kSurfaceFragment, defines.c_str());
+    if (!s) return s;
   }
   if (Status s = depth.Build("depth", shaders::kDepthVertex, shaders::kDepthFragment); !s) return s;
   if (Status s = sky.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment); !s) return s;
@@ -220,13 +223,12 @@ Status Renderer::Impl::Init() {
   glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
   SetGpuVertexLayout();
   glBindVertexArray(0);
-  for (GlProgram* p : {&surface, &surfaceSeeThrough}) {
-    p->Use();
-    glUniform1i(p->Uniform("uTex"), 0);
-    glUniform1i(p->Uniform("uShadowMap"), 1);
+  for (size_t i = 0; i < surfaces.size(); ++i) {
+    surfaces[i].Use();
+    glUniform1i(surfaces[i].Uniform("uTex"), 0);
+    glUniform1i(surfaces[i].Uniform("uShadowMap"), 1);
+    surfaceDraws[i] = LookUp(surfaces[i]);
   }
-  surfaceDraw = LookUp(surface);
-  seeThroughDraw = LookUp(surfaceSeeThrough);
   glUseProgram(0);
   return Status::Ok();
 }
@@ -363,7 +365,7 @@ void Renderer::Impl::DrawCamera(const Camera& cam, const Scene& scene, const Tar
   std::vector<MeshDraw> opaque, seeThrough;
   CollectMeshes(cam, scene, frustum, opaque, seeThrough);
 
-  UseSurface(surface, surfaceDraw, scene);
+  UseSurface(false, scene);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
@@ -388,7 +390,7 @@ void Renderer::Impl::DrawCamera(const Camera& cam, const Scene& scene, const Tar
   }
 
   // Marks lie on the ground: drawn before other see-through things, pulled towards the camera.
-  UseSurface(surfaceSeeThrough, seeThroughDraw, scene);
+  UseSurface(true, scene);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
@@ -486,10 +488,11 @@ void Renderer::Impl::RenderShadowMap(const Camera& cam, const Scene& scene, floa
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void Renderer::Impl::UseSurface(GlProgram& program, const DrawUniforms& uniforms, const Scene& scene) {
-  program.Use();
-  current = &program;
-  draw = &uniforms;
+void Renderer::Impl::UseSurface(bool seeThrough, const Scene& scene) {
+  size_t i = (seeThrough ? 2u : 0u) + (QualitySettings::Current().softShadows ? 1u : 0u);
+  surfaces[i].Use();
+  current = &surfaces[i];
+  draw = &surfaceDraws[i];
   SetFrameUniforms(scene);
 }
 
@@ -593,8 +596,7 @@ void Renderer::Impl::DrawMesh(const MeshDraw& d) {
   glUniform2f(draw->tiling, m.tiling.x, m.tiling.y);
   glUniform1i(draw->unlit, m.unlit ? 1 : 0);
   glUniform1f(draw->gloss, m.gloss);
-  int taps = QualitySettings::Current().softShadows ? 2 : 1;
-  glUniform1i(draw->shadows, shadowsOn && d.receiveShadows ? taps : 0);
+  glUniform1i(draw->shadows, shadowsOn && d.receiveShadows ? 1 : 0);
   glFrontFace(glm::determinant(glm::mat3(d.model)) < 0.0f ? GL_CCW : GL_CW);
   if (m.blend != BlendMode::Opaque) SetBlend(m.blend);
   BindTexture(m.mainTexture.get());

@@ -1,8 +1,9 @@
 #pragma once
 
 // GLSL of the renderer's programs: lit surfaces (also unlit sprites and marks), shadow depth,
-// and the sky gradient. Surfaces come in two variants: opaque ones never discard, so the
-// rasteriser can reject hidden pixels before shading them; SEE_THROUGH ones may.
+// and the sky gradient. Surfaces come in variants: opaque ones never discard, so the rasteriser
+// can reject hidden pixels before shading them, SEE_THROUGH ones may; SOFT_SHADOWS takes four
+// filtered taps. Variants, not uniforms: a software rasteriser runs both sides of a branch.
 namespace zx::shaders {
 
 inline constexpr const char* kSurfaceVertex = R"(#version 330 core
@@ -45,7 +46,7 @@ uniform sampler2D uTex;
 uniform sampler2DShadow uShadowMap;
 uniform int uUnlit;
 uniform int uHasTex;
-uniform int uShadows;   // 0 off, 1 one tap, 2 four taps
+uniform int uShadows;   // 0 off, 1 on
 uniform float uGloss;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
@@ -59,15 +60,15 @@ float Shadow(float d) {
   if (uShadows == 0 || any(lessThan(vShadow, vec3(0.0))) || any(greaterThan(vShadow, vec3(1.0)))) return 1.0;
   float z = vShadow.z - uShadowParams.x;
   float lit;
-  if (uShadows == 2) {
-    float t = uShadowParams.w;
+#ifdef SOFT_SHADOWS
+  float t = uShadowParams.w;
     lit = 0.25 * (texture(uShadowMap, vec3(vShadow.xy + vec2(-t, -t), z)) +
                   texture(uShadowMap, vec3(vShadow.xy + vec2(t, -t), z)) +
                   texture(uShadowMap, vec3(vShadow.xy + vec2(-t, t), z)) +
                   texture(uShadowMap, vec3(vShadow.xy + vec2(t, t), z)));
-  } else {
-    lit = texture(uShadowMap, vec3(vShadow.xy, z));
-  }
+#else
+  lit = texture(uShadowMap, vec3(vShadow.xy, z));
+#endif
   float fade = clamp((uShadowParams.z - d) / (0.15 * uShadowParams.z), 0.0, 1.0);
   return 1.0 - (1.0 - lit) * uShadowParams.y * fade;
 }
