@@ -119,9 +119,10 @@ DrawUniforms LookUp(GlProgram& p) {
 }  // namespace
 
 struct Renderer::Impl {
-  // Indexed by SurfaceIndex: see-through or opaque, soft or hard shadows.
-  std::array<GlProgram, 4> surfaces;
-  std::array<DrawUniforms, 4> surfaceDraws{};
+  // Bit 4 glossy, bit 2 see-through, bit 1 soft shadows.
+  std::array<GlProgram, 8> surfaces;
+  std::array<DrawUniforms, 8> surfaceDraws{};
+  size_t pass = 0;
   GlProgram depth, sky;
   GlProgram* current = &surfaces[0];
   const DrawUniforms* draw = &surfaceDraws[0];
@@ -148,6 +149,7 @@ struct Renderer::Impl {
   void DrawCamera(const Camera& cam, const Scene& scene, const Target& target);
   void RenderShadowMap(const Camera& cam, const Scene& scene, float aspect);
   void UseSurface(bool seeThrough, const Scene& scene);
+  void SelectSurface(bool glossy);
   void SetFrameUniforms(const Scene& scene);
   void DrawSky(const Camera& cam, const Scene& scene, float aspect);
   void CollectMeshes(const Camera& cam, const Scene& scene, const Frustum& frustum, std::vector<MeshDraw>& opaque,
@@ -210,7 +212,8 @@ Renderer::Impl::~Impl() {
 
 Status Renderer::Impl::Init() {
   for (size_t i = 0; i < surfaces.size(); ++i) {
-    std::string defines = std::string(i & 2 ? "#define SEE_THROUGH 1\n" : "") + (i & 1 ? "#define SOFT_SHADOWS 1\n" : "");
+    std::string defines = std::string(i & 4 ? "#define GLOSSY 1\n" : "") + (i & 2 ? "#define SEE_THROUGH 1\n" : "") +
+                          (i & 1 ? "#define SOFT_SHADOWS 1\n" : "");
     Status s = surfaces[i].Build("surface", shaders::kSurfaceVertex, shaders::kSurfaceFragment, defines.c_str());
     if (!s) return s;
   }
@@ -489,11 +492,21 @@ void Renderer::Impl::RenderShadowMap(const Camera& cam, const Scene& scene, floa
 }
 
 void Renderer::Impl::UseSurface(bool seeThrough, const Scene& scene) {
-  size_t i = (seeThrough ? 2u : 0u) + (QualitySettings::Current().softShadows ? 1u : 0u);
+  pass = (seeThrough ? 2u : 0u) + (QualitySettings::Current().softShadows ? 1u : 0u);
+  for (size_t i : {pass + 4, pass}) {
+    surfaces[i].Use();
+    current = &surfaces[i];
+    draw = &surfaceDraws[i];
+    SetFrameUniforms(scene);
+  }
+}
+
+void Renderer::Impl::SelectSurface(bool glossy) {
+  size_t i = pass + (glossy ? 4u : 0u);
+  if (current == &surfaces[i]) return;
   surfaces[i].Use();
   current = &surfaces[i];
   draw = &surfaceDraws[i];
-  SetFrameUniforms(scene);
 }
 
 void Renderer::Impl::SetFrameUniforms(const Scene& scene) {
@@ -590,6 +603,7 @@ void Renderer::Impl::BindTexture(const Texture* t) {
 void Renderer::Impl::DrawMesh(const MeshDraw& d) {
   const Material& m = *d.material;
   glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(d.model)));
+  SelectSurface(m.gloss > 0.0f && !m.unlit);
   glUniformMatrix4fv(draw->model, 1, GL_FALSE, glm::value_ptr(d.model));
   glUniformMatrix3fv(draw->normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
   glUniform4f(draw->color, m.color.r, m.color.g, m.color.b, m.color.a);
@@ -655,6 +669,7 @@ void Renderer::Impl::BuildStream(const Scene& scene, const Camera& cam, std::vec
 
 void Renderer::Impl::DrawStream(const StreamDraw& d) {
   glm::mat4 identity(1.0f);
+  SelectSurface(false);
   glUniformMatrix4fv(draw->model, 1, GL_FALSE, glm::value_ptr(identity));
   glUniformMatrix3fv(draw->normalMat, 1, GL_FALSE, glm::value_ptr(glm::mat3(1.0f)));
   glUniform4f(draw->color, 1, 1, 1, 1);

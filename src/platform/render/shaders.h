@@ -3,7 +3,7 @@
 // GLSL of the renderer's programs: lit surfaces (also unlit sprites and marks), shadow depth,
 // and the sky gradient. Surfaces come in variants: opaque ones never discard, so the rasteriser
 // can reject hidden pixels before shading them, SEE_THROUGH ones may; SOFT_SHADOWS takes four
-// filtered taps. Variants, not uniforms: a software rasteriser runs both sides of a branch.
+// filtered taps; GLOSSY adds the specular highlight and rim. Variants, not uniforms: a software rasteriser runs both sides of a branch.
 namespace zx::shaders {
 
 inline constexpr const char* kSurfaceVertex = R"(#version 330 core
@@ -87,12 +87,12 @@ void main() {
     float sh = ndl > 0.0 ? Shadow(d) : 1.0;
     vec3 amb = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
     c = base.rgb * (amb + uLightColor * (ndl * sh));
-    if (uGloss > 0.0) {
-      vec3 v = (uCamPos - vWorld) / max(d, 1e-4);
-      float specular = pow(max(dot(n, normalize(uToLight + v)), 0.0), 4.0 + uGloss * 60.0) * uGloss * sh;
-      float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * uGloss * 0.35;
-      c += uLightColor * specular * step(0.001, ndl) + uAmbSky * rim;
-    }
+#ifdef GLOSSY
+    vec3 v = (uCamPos - vWorld) / max(d, 1e-4);
+    float specular = pow(max(dot(n, normalize(uToLight + v)), 0.0), 4.0 + uGloss * 60.0) * uGloss * sh;
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * uGloss * 0.35;
+    c += uLightColor * specular * step(0.001, ndl) + uAmbSky * rim;
+#endif
   }
   float f = clamp((d - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
   oColor = vec4(mix(c, uFogColor, f), base.a);
