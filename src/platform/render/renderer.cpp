@@ -108,20 +108,20 @@ bool InMask(int mask, int layer) { return layer < 0 || layer > 31 || (mask & (1 
 
 // Locations of the per-draw uniforms of a surface program, looked up once.
 struct DrawUniforms {
-  GLint model, normalMat, color, tiling, unlit, gloss, shadows, hasTex;
+  GLint model, normalMat, color, tiling, gloss, shadows, hasTex;
 };
 
 DrawUniforms LookUp(GlProgram& p) {
-  return {p.Uniform("uModel"), p.Uniform("uNormalMat"), p.Uniform("uColor"),   p.Uniform("uTiling"),
-          p.Uniform("uUnlit"), p.Uniform("uGloss"),     p.Uniform("uShadows"), p.Uniform("uHasTex")};
+  return {p.Uniform("uModel"), p.Uniform("uNormalMat"), p.Uniform("uColor"), p.Uniform("uTiling"),
+          p.Uniform("uGloss"), p.Uniform("uShadows"),   p.Uniform("uHasTex")};
 }
 
 }  // namespace
 
 struct Renderer::Impl {
-  // Bit 4 glossy, bit 2 see-through, bit 1 soft shadows.
-  std::array<GlProgram, 8> surfaces;
-  std::array<DrawUniforms, 8> surfaceDraws{};
+  // Bit 8 unlit, bit 4 glossy, bit 2 see-through, bit 1 soft shadows.
+  std::array<GlProgram, 16> surfaces;
+  std::array<DrawUniforms, 16> surfaceDraws{};
   size_t pass = 0;
   GlProgram depth, sky;
   GlProgram* current = &surfaces[0];
@@ -149,7 +149,7 @@ struct Renderer::Impl {
   void DrawCamera(const Camera& cam, const Scene& scene, const Target& target);
   void RenderShadowMap(const Camera& cam, const Scene& scene, float aspect);
   void UseSurface(bool seeThrough, const Scene& scene);
-  void SelectSurface(bool glossy);
+  void SelectSurface(bool glossy, bool unlit);
   void SetFrameUniforms(const Scene& scene);
   void DrawSky(const Camera& cam, const Scene& scene, float aspect);
   void CollectMeshes(const Camera& cam, const Scene& scene, const Frustum& frustum, std::vector<MeshDraw>& opaque,
@@ -212,7 +212,7 @@ Renderer::Impl::~Impl() {
 
 Status Renderer::Impl::Init() {
   for (size_t i = 0; i < surfaces.size(); ++i) {
-    std::string defines = std::string(i & 4 ? "#define GLOSSY 1\n" : "") + (i & 2 ? "#define SEE_THROUGH 1\n" : "") +
+    std::string defines = std::string(i & 8 ? "#define UNLIT 1\n" : "") + (i & 4 ? "#define GLOSSY 1\n" : "") + (i & 2 ? "#define SEE_THROUGH 1\n" : "") +
                           (i & 1 ? "#define SOFT_SHADOWS 1\n" : "");
     Status s = surfaces[i].Build("surface", shaders::kSurfaceVertex, shaders::kSurfaceFragment, defines.c_str());
     if (!s) return s;
@@ -493,7 +493,7 @@ void Renderer::Impl::RenderShadowMap(const Camera& cam, const Scene& scene, floa
 
 void Renderer::Impl::UseSurface(bool seeThrough, const Scene& scene) {
   pass = (seeThrough ? 2u : 0u) + (QualitySettings::Current().softShadows ? 1u : 0u);
-  for (size_t i : {pass + 4, pass}) {
+  for (size_t i : {pass + 8, pass + 4, pass}) {
     surfaces[i].Use();
     current = &surfaces[i];
     draw = &surfaceDraws[i];
@@ -501,8 +501,8 @@ void Renderer::Impl::UseSurface(bool seeThrough, const Scene& scene) {
   }
 }
 
-void Renderer::Impl::SelectSurface(bool glossy) {
-  size_t i = pass + (glossy ? 4u : 0u);
+void Renderer::Impl::SelectSurface(bool glossy, bool unlit) {
+  size_t i = pass + (unlit ? 8u : glossy ? 4u : 0u);
   if (current == &surfaces[i]) return;
   surfaces[i].Use();
   current = &surfaces[i];
@@ -603,12 +603,11 @@ void Renderer::Impl::BindTexture(const Texture* t) {
 void Renderer::Impl::DrawMesh(const MeshDraw& d) {
   const Material& m = *d.material;
   glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(d.model)));
-  SelectSurface(m.gloss > 0.0f && !m.unlit);
+  SelectSurface(m.gloss > 0.0f, m.unlit);
   glUniformMatrix4fv(draw->model, 1, GL_FALSE, glm::value_ptr(d.model));
   glUniformMatrix3fv(draw->normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
   glUniform4f(draw->color, m.color.r, m.color.g, m.color.b, m.color.a);
   glUniform2f(draw->tiling, m.tiling.x, m.tiling.y);
-  glUniform1i(draw->unlit, m.unlit ? 1 : 0);
   glUniform1f(draw->gloss, m.gloss);
   glUniform1i(draw->shadows, shadowsOn && d.receiveShadows ? 1 : 0);
   glFrontFace(glm::determinant(glm::mat3(d.model)) < 0.0f ? GL_CCW : GL_CW);
@@ -669,12 +668,11 @@ void Renderer::Impl::BuildStream(const Scene& scene, const Camera& cam, std::vec
 
 void Renderer::Impl::DrawStream(const StreamDraw& d) {
   glm::mat4 identity(1.0f);
-  SelectSurface(false);
+  SelectSurface(false, true);
   glUniformMatrix4fv(draw->model, 1, GL_FALSE, glm::value_ptr(identity));
   glUniformMatrix3fv(draw->normalMat, 1, GL_FALSE, glm::value_ptr(glm::mat3(1.0f)));
   glUniform4f(draw->color, 1, 1, 1, 1);
   glUniform2f(draw->tiling, 1, 1);
-  glUniform1i(draw->unlit, 1);
   glUniform1i(draw->shadows, 0);
   glUniform1f(draw->gloss, 0);
   SetBlend(d.blend);

@@ -3,7 +3,7 @@
 // GLSL of the renderer's programs: lit surfaces (also unlit sprites and marks), shadow depth,
 // and the sky gradient. Surfaces come in variants: opaque ones never discard, so the rasteriser
 // can reject hidden pixels before shading them, SEE_THROUGH ones may; SOFT_SHADOWS takes four
-// filtered taps; GLOSSY adds the specular highlight and rim. Variants, not uniforms: a software rasteriser runs both sides of a branch.
+// filtered taps; GLOSSY adds the specular highlight and rim; UNLIT skips all lighting. Variants, not uniforms: a software rasteriser runs both sides of a branch.
 namespace zx::shaders {
 
 inline constexpr const char* kSurfaceVertex = R"(#version 330 core
@@ -44,7 +44,6 @@ out vec4 oColor;
 uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadowMap;
-uniform int uUnlit;
 uniform int uHasTex;
 uniform int uShadows;   // 0 off, 1 on
 uniform float uGloss;
@@ -80,7 +79,8 @@ void main() {
 #endif
   vec3 c = base.rgb;
   float d = distance(vWorld, uCamPos);
-  if (uUnlit == 0) {
+#ifndef UNLIT
+  {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     float ndl = max(dot(n, uToLight), 0.0);
@@ -94,6 +94,7 @@ void main() {
     c += uLightColor * specular * step(0.001, ndl) + uAmbSky * rim;
 #endif
   }
+#endif
   float f = clamp((d - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
   oColor = vec4(mix(c, uFogColor, f), base.a);
 }
