@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "content/car_model.h"
+#include "core/analytics.h"
 #include "core/game_data.h"
 #include "core/game_engine.h"
 #include "core/res.h"
+#include "levels/level_data_manager.h"
 #include "platform/math/mathf.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
@@ -159,6 +161,7 @@ void CarCamera::Start() {
     return;
   }
   camera_ = GetComponent<Camera>();
+  LogLevelStart();
   if (GameEngine* engine = run::Engine()) engine->disableCarControl = false;
   LoadTheRightCar();
   isItSanFrancisco = !world.FindAllWithTag("sanfranciscohouse").empty();
@@ -181,6 +184,14 @@ void CarCamera::Start() {
     transform().LookAt(LookPoint(rest.aim));
   }
   if (run::SelectedCar() == CarType::ECarMonsterBus) endCameraPosition = endCameraPosition * 1.5f;
+}
+
+void CarCamera::LogLevelStart() {
+  const LevelDataManager* levels = run::Levels();
+  if (!levels) return;
+  AnalyticsEvent e{"level_start", {{"level", levels->CurrentLevel}, {"car", static_cast<int>(run::SelectedCar())}},
+                   {{"CurrentTheme ", std::string(EnumName(levels->CurrentTheme))}}};
+  Analytics::Current().Send(e);
 }
 
 void CarCamera::LoadTheRightCar() {

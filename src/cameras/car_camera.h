@@ -72,6 +72,8 @@ class CarCamera : public Behaviour {
   void LateUpdate() override;
 
   void LoadTheRightCar();
+  // The level-start event: level number, theme name and car.
+  void LogLevelStart();
   bool DriveInRunning() const { return driveIn_; }
   FollowRule Rule() const;
 

@@ -4,6 +4,7 @@
 
 #include "cameras/car_camera.h"
 #include "app/game_types.h"
+#include "core/analytics.h"
 #include "core/game_data.h"
 #include "core/game_engine.h"
 #include "core/loading_screen.h"
@@ -90,12 +91,25 @@ TEST_F(LevelSceneTest, AThemeSceneShowsTheLayoutOfTheCurrentLevelModuloTen) {
   EXPECT_FALSE(world->FindAllWithTag("seesaw").empty());
 }
 
+// Keeps the analytics events of a test.
+struct KeptAnalytics : Analytics {
+  std::vector<AnalyticsEvent>* events;
+  explicit KeptAnalytics(std::vector<AnalyticsEvent>* e) : events(e) {}
+  void Send(const AnalyticsEvent& event) override { events->push_back(event); }
+};
+
 TEST_F(LevelSceneTest, TheRaceCameraBringsTheCarAndDrivesInToItsSide) {
   Prefs::SetInt(LoadingScreen::kFirstLaunchKey, 0);
   ASSERT_TRUE(world->Scenes().LoadNow("LoadingScene").ok());
   levels().CurrentLevel = 2;
+  std::vector<AnalyticsEvent> events;
+  Analytics::Use(std::make_unique<KeptAnalytics>(&events));
   ASSERT_TRUE(world->Scenes().LoadNow("_Scenes/Theme01").ok());
   Frames(2);
+  Analytics::Use(nullptr);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].ints[0], (std::pair<std::string, int>{"level", 2}));
+  EXPECT_EQ(events[0].texts[0], (std::pair<std::string, std::string>{"CurrentTheme ", "EArizona"}));
   GameObject* cam = world->FindWithTag("MainCamera");
   ASSERT_NE(cam, nullptr);
   auto* follow = cam->GetComponent<CarCamera>();
