@@ -15,17 +15,15 @@
 #include "core/game_data.h"
 #include "core/game_engine.h"
 #include "platform/physics/collider.h"
-#include "platform/physics/register.h"
+#include "app/game_types.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/prefs/prefs.h"
-#include "platform/scene/register.h"
 #include "platform/scene/scene_file.h"
 #include "platform/scene/world.h"
 #include "platform/storage/log.h"
 #include "platform/storage/paths.h"
 #include "platform/time/time.h"
 #include "vehicle/car_controller.h"
-#include "vehicle/register.h"
 #include "vehicle/wheel.h"
 
 namespace {
@@ -55,9 +53,7 @@ class FlatRoad {
  public:
   bool Open(std::span<const CarStart> cars) {
     log::SetQuiet(true);
-    RegisterSceneTypes();
-    RegisterPhysicsTypes();
-    RegisterVehicleTypes();
+    RegisterGameTypes();
     std::filesystem::path dir = std::filesystem::temp_directory_path() / "zx_vehicle_bench";
     std::filesystem::create_directories(dir / "data");
     paths::SetFolders({dir / "data", dir / "config", dir / "state"});

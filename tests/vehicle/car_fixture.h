@@ -5,15 +5,14 @@
 #include <memory>
 #include <string>
 
+#include "app/game_types.h"
 #include "core/game_data.h"
 #include "core/game_engine.h"
 #include "playerdata/player_data_manager.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
-#include "platform/physics/register.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/prefs/prefs.h"
-#include "platform/scene/register.h"
 #include "platform/scene/scene_file.h"
 #include "platform/scene/world.h"
 #include "platform/storage/log.h"
@@ -24,7 +23,6 @@
 #include "vehicle/car_health_handler.h"
 #include "vehicle/drivetrain.h"
 #include "vehicle/level_run.h"
-#include "vehicle/register.h"
 #include "vehicle/wheel.h"
 
 namespace zx::test {
@@ -45,9 +43,7 @@ class CarTest : public ::testing::Test {
  protected:
   void SetUp() override {
     log::SetQuiet(true);
-    RegisterSceneTypes();
-    RegisterPhysicsTypes();
-    RegisterVehicleTypes();
+    RegisterGameTypes();
     paths::SetFolders({dir.path() / "data", dir.path() / "config", dir.path() / "state"});
     std::filesystem::create_directories(dir.path() / "data");
     Prefs::Open(dir.path() / "config" / "prefs.json");
