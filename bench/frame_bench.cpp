@@ -5,93 +5,36 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 
-#include "audio/register.h"
-#include "content/register.h"
+#include "frame_timing.h"
+#include "app/game_types.h"
 #include "content/sounds/sounds.h"
 #include "core/game_data.h"
 #include "core/game_engine.h"
-#include "core/register.h"
 #include "levels/level_data_manager.h"
-#include "levels/register.h"
 #include "playerdata/player_data_manager.h"
-#include "playerdata/register.h"
-#include "platform/audio/register.h"
-#include "platform/physics/register.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/quality.h"
-#include "platform/render/register.h"
 #include "platform/render/renderer.h"
 #include "platform/render/screenshot.h"
 #include "platform/runtime/window.h"
-#include "platform/scene/register.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
 #include "platform/storage/log.h"
 #include "platform/storage/paths.h"
-#include "platform/ui/register.h"
-#include "screens/register.h"
-#include "vehicle/effects/register.h"
+#include "platform/ui/ui_system.h"
 #include "vehicle/level_run.h"
-#include "vehicle/register.h"
-
-#if __has_include("cameras/register.h")
-#include "cameras/register.h"
-#define ZX_HAVE_CAMERAS 1
-#endif
-#if __has_include("world/register.h")
-#include "world/register.h"
-#define ZX_HAVE_WORLD 1
-#endif
-
-// The UI's Image widget and the screenshot's Image share a name, so the UI header stays out.
-namespace zx {
-void InstallUi(World& world, Renderer& renderer);
-}
 
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr float kStep = 1.0f / 60.0f;
 constexpr int kMediumPreset = 3;
-
-// CPU time of every thread, the rasteriser's included: the frame's work, whatever the machine's load.
-double ProcessCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
-}
-
-void RegisterGame() {
-  zx::RegisterSceneTypes();
-  zx::RegisterRenderTypes();
-  zx::RegisterPhysicsTypes();
-  zx::RegisterContentTypes();
-  zx::RegisterCoreTypes();
-  zx::RegisterPlayerDataTypes();
-  zx::RegisterLevelTypes();
-  zx::RegisterSoundPlayerTypes();
-  zx::RegisterVehicleTypes();
-  zx::RegisterCarEffectTypes();
-  zx::RegisterUiTypes();
-  zx::RegisterAudioTypes();
-  zx::RegisterSynthesizedClips();
-  zx::RegisterScreenTypes();
-#ifdef ZX_HAVE_WORLD
-  zx::RegisterWorldTypes();
-#endif
-#ifdef ZX_HAVE_CAMERAS
-  zx::RegisterCameraTypes();
-#endif
-}
 
 struct Stage {
   zx::Window window;
@@ -103,7 +46,8 @@ struct Stage {
   Stage() {
     setenv("ALSOFT_DRIVERS", "null", 0);
     zx::log::SetQuiet(true);
-    RegisterGame();
+    zx::RegisterGameTypes();
+    zx::RegisterSynthesizedClips();
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "data");
     zx::paths::SetFolders({folder / "data", folder / "config", folder / "state"});
@@ -161,18 +105,7 @@ void BM_Level2Frame(benchmark::State& state) {
   zx::QualitySettings::SetLevel(kMediumPreset);
   s.engine().pressingForwardButton = true;
   s.Frames(30);
-  std::vector<double> ms;
-  double work0 = ProcessCpuMs();
-  for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    s.Frame();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-  }
-  std::nth_element(ms.begin(), ms.begin() + static_cast<long>(ms.size() / 2), ms.end());
-  double median = ms[ms.size() / 2];
-  state.counters["median_ms"] = median;
-  state.counters["work_ms"] = (ProcessCpuMs() - work0) / static_cast<double>(ms.size());
-  state.counters["fps"] = 1000.0 / median;
+  zx::bench::TimeFrames(state, [&] { s.Frame(); });
   state.counters["objects"] = static_cast<double>(s.world->ObjectCount());
 }
 BENCHMARK(BM_Level2Frame)->Unit(benchmark::kMillisecond)->Iterations(300);

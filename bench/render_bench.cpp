@@ -4,13 +4,11 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 
+#include "frame_timing.h"
 #include "content/register.h"
 #include "platform/render/quality.h"
 #include "platform/render/register.h"
@@ -26,13 +24,6 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr float kStep = 1.0f / 60.0f;
-
-// CPU time of every thread, the rasteriser's included: the frame's work, whatever the machine's load.
-double ProcessCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
-}
 
 struct Stage {
   zx::Window window;
@@ -71,18 +62,7 @@ void BM_RenderTestScene(benchmark::State& state) {
   }
   zx::QualitySettings::SetLevel(3);
   for (int i = 0; i < 10; ++i) s.Frame();
-  std::vector<double> ms;
-  double work0 = ProcessCpuMs();
-  for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    s.Frame();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-  }
-  std::nth_element(ms.begin(), ms.begin() + static_cast<long>(ms.size() / 2), ms.end());
-  double median = ms[ms.size() / 2];
-  state.counters["median_ms"] = median;
-  state.counters["work_ms"] = (ProcessCpuMs() - work0) / static_cast<double>(ms.size());
-  state.counters["fps"] = 1000.0 / median;
+  zx::bench::TimeFrames(state, [&] { s.Frame(); });
   state.counters["draw_calls"] = s.renderer.DrawCallsLastFrame();
 }
 BENCHMARK(BM_RenderTestScene)->Unit(benchmark::kMillisecond)->Iterations(240);
