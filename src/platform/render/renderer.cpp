@@ -104,6 +104,19 @@ Scene Gather(World& world) {
 
 glm::vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
+struct ShadowWindow {
+  glm::mat4 lightVP{1};
+  float nearZ = 0, farZ = 1, texel = 0;
+  std::array<float, 8> key{};
+};
+
+struct ShadowCacheKey {
+  std::array<float, 8> window{};
+  uint64_t generation = ~uint64_t{0};
+  int cullingMask = 0;
+  bool operator==(const ShadowCacheKey&) const = default;
+};
+
 bool InMask(int mask, int layer) { return layer < 0 || layer > 31 || (mask & (1 << layer)) != 0; }
 
 // Locations of the per-draw uniforms of a surface program, looked up once.
@@ -128,8 +141,11 @@ struct Renderer::Impl {
   const DrawUniforms* draw = &surfaceDraws[0];
   GLuint emptyVao = 0, streamVao = 0, streamVbo = 0;
   GLsizeiptr streamCapacity = 0;
-  GLuint shadowFbo = 0, shadowTex = 0;
+  // Static casters' depth, kept while its window holds; the per-frame map adds moving casters.
+  GLuint shadowFbo = 0, shadowTex = 0, staticFbo = 0, staticTex = 0, shadowSample = 0;
   int shadowSize = 0;
+  ShadowCacheKey staticKey;
+  int staticShadowRenders = 0;
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
   int sceneW = 0, sceneH = 0, sceneSamples = 0;
   StaticBatcher batcher;
@@ -165,6 +181,8 @@ struct Renderer::Impl {
 
 Renderer::Renderer() = default;
 Renderer::~Renderer() = default;
+
+int Renderer::StaticShadowRenders() const { return impl_ ? impl_->staticShadowRenders : 0; }
 
 int Renderer::StaticBatchCount() const { return impl_ ? static_cast<int>(impl_->batcher.Batches().size()) : 0; }
 
@@ -205,6 +223,8 @@ Renderer::Impl::~Impl() {
   glDeleteBuffers(1, &streamVbo);
   glDeleteFramebuffers(1, &shadowFbo);
   glDeleteTextures(1, &shadowTex);
+  glDeleteFramebuffers(1, &staticFbo);
+  glDeleteTextures(1, &staticTex);
   glDeleteFramebuffers(1, &sceneFbo);
   glDeleteRenderbuffers(1, &sceneColor);
   glDeleteRenderbuffers(1, &sceneDepth);
@@ -236,13 +256,14 @@ Status Renderer::Impl::Init() {
   return Status::Ok();
 }
 
-void Renderer::Impl::EnsureShadowMap(int size) {
-  if (shadowSize == size) return;
-  if (!shadowTex) {
-    glGenTextures(1, &shadowTex);
-    glGenFramebuffers(1, &shadowFbo);
+namespace {
+
+void MakeDepthTarget(GLuint& tex, GLuint& fbo, int size) {
+  if (!tex) {
+    glGenTextures(1, &tex);
+    glGenFramebuffers(1, &fbo);
   }
-  glBindTexture(GL_TEXTURE_2D, shadowTex);
+  glBindTexture(GL_TEXTURE_2D, tex);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -250,11 +271,20 @@ void Renderer::Impl::EnsureShadowMap(int size) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
   glDrawBuffer(GL_NONE);
   glReadBuffer(GL_NONE);
+}
+
+}  // namespace
+
+void Renderer::Impl::EnsureShadowMap(int size) {
+  if (shadowSize == size) return;
+  MakeDepthTarget(shadowTex, shadowFbo, size);
+  MakeDepthTarget(staticTex, staticFbo, size);
   shadowSize = size;
+  staticKey = {};
 }
 
 Target Renderer::Impl::EnsureSceneTarget(int width, int height, int samples) {
@@ -411,50 +441,62 @@ void Renderer::Impl::DrawCamera(const Camera& cam, const Scene& scene, const Tar
   glDisable(GL_SCISSOR_TEST);
 }
 
+namespace {
+
+// The light's window over the view slice has a fixed size per camera and a centre snapped to
+// a coarse grid, so the static casters' depth stays valid until the camera travels a grid step.
+ShadowWindow FitShadowWindow(const Vector3& toLight, const Vector3 corners[8], int mapSize) {
+  Vector3 lightUp = std::abs(toLight.y) > 0.99f ? Vector3::Forward() : Vector3::Up();
+  glm::mat4 lightView = glm::lookAt(glm::vec3(0), ToGlm(-toLight), ToGlm(lightUp));
+  Vector3 centre;
+  for (int i = 0; i < 8; ++i) centre += corners[i] * 0.125f;
+  float radius = 0;
+  for (int i = 0; i < 8; ++i) radius = std::max(radius, Distance(corners[i], centre));
+  radius = std::ceil(radius);
+  float step = std::max(1.0f, std::ceil(radius * 0.25f));
+  float half = radius + step;
+  glm::vec3 c = glm::vec3(lightView * glm::vec4(ToGlm(centre), 1.0f));
+  c = glm::round(c / step) * step;
+  ShadowWindow w;
+  w.nearZ = -(c.z + half) - kCasterReach;
+  w.farZ = -(c.z - half);
+  w.lightVP = glm::ortho(c.x - half, c.x + half, c.y - half, c.y + half, w.nearZ, w.farZ) * lightView;
+  w.texel = 2.0f * half / static_cast<float>(mapSize);
+  w.key = {c.x, c.y, c.z, half, toLight.x, toLight.y, toLight.z, static_cast<float>(mapSize)};
+  return w;
+}
+
+}  // namespace
+
 void Renderer::Impl::RenderShadowMap(const Camera& cam, const Scene& scene, float aspect) {
   const QualityPreset& q = QualitySettings::Current();
   float distance = std::min({QualitySettings::ShadowDistance(), q.maxShadowDistance, cam.farClipPlane});
   shadowsOn = scene.light && scene.light->shadows != LightShadows::None && q.shadowMapSize > 0 &&
               distance > cam.nearClipPlane && !cam.orthographic;
   if (!shadowsOn) return;
-  // Never render into the map while it is bound for sampling.
+  // Never render into a map while it is bound for sampling.
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, 0);
   glActiveTexture(GL_TEXTURE0);
   EnsureShadowMap(q.shadowMapSize);
 
-  // The corners of the view slice that receives shadows, in light space.
   Vector3 toLight = -(scene.light->transform().Forward()).Normalized();
-  Vector3 lightUp = std::abs(toLight.y) > 0.99f ? Vector3::Forward() : Vector3::Up();
-  glm::mat4 lightView = glm::lookAt(glm::vec3(0), ToGlm(-toLight), ToGlm(lightUp));
   float tanY = std::tan(glm::radians(cam.fieldOfView) * 0.5f), tanX = tanY * aspect;
-  glm::vec3 lo(1e30f), hi(-1e30f);
+  Vector3 corners[8];
+  int n = 0;
   for (float d : {cam.nearClipPlane, distance}) {
     for (float sx : {-1.0f, 1.0f}) {
-      for (float sy : {-1.0f, 1.0f}) {
-        Vector3 p = camPos + camForward * d + camRight * (sx * tanX * d) + camUp * (sy * tanY * d);
-        glm::vec3 l = glm::vec3(lightView * glm::vec4(ToGlm(p), 1.0f));
-        lo = glm::min(lo, l);
-        hi = glm::max(hi, l);
-      }
+      for (float sy : {-1.0f, 1.0f}) corners[n++] = camPos + camForward * d + camRight * (sx * tanX * d) + camUp * (sy * tanY * d);
     }
   }
-  // Whole texels, so the shadow edges do not crawl as the camera moves.
-  float extent = std::max(hi.x - lo.x, hi.y - lo.y);
-  float texel = extent / static_cast<float>(q.shadowMapSize);
-  lo.x = std::floor(lo.x / texel) * texel;
-  lo.y = std::floor(lo.y / texel) * texel;
-  float nearZ = -hi.z - kCasterReach, farZ = -lo.z;
-  lightVP = glm::ortho(lo.x, lo.x + extent, lo.y, lo.y + extent, nearZ, farZ) * lightView;
+  ShadowWindow window = FitShadowWindow(toLight, corners, q.shadowMapSize);
+  lightVP = window.lightVP;
   shadowTexel = 1.0f / static_cast<float>(q.shadowMapSize);
-  normalBias = scene.light->shadowNormalBias * texel;
-  depthBias = scene.light->shadowBias / (farZ - nearZ);
+  normalBias = scene.light->shadowNormalBias * window.texel;
+  depthBias = scene.light->shadowBias / (window.farZ - window.nearZ);
 
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-  glViewport(0, 0, shadowSize, shadowSize);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
@@ -472,16 +514,38 @@ void Renderer::Impl::RenderShadowMap(const Camera& cam, const Scene& scene, floa
                    reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
     Count();
   };
-  for (const StaticBatch& b : batcher.Casters()) {
-    if (InMask(cam.cullingMask, b.layer) && lightFrustum.Intersects(b.bounds)) {
-      drawCaster(*b.mesh, glm::mat4(1.0f), 0, static_cast<uint32_t>(b.mesh->Data().indices.size()));
+
+  ShadowCacheKey key{window.key, batcher.Generation(), cam.cullingMask};
+  if (!(key == staticKey)) {
+    glBindFramebuffer(GL_FRAMEBUFFER, staticFbo);
+    glViewport(0, 0, shadowSize, shadowSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    for (const StaticBatch& b : batcher.Casters()) {
+      if (InMask(cam.cullingMask, b.layer) && lightFrustum.Intersects(b.bounds)) {
+        drawCaster(*b.mesh, glm::mat4(1.0f), 0, static_cast<uint32_t>(b.mesh->Data().indices.size()));
+      }
     }
+    staticKey = key;
+    ++staticShadowRenders;
   }
+
+  // Moving casters go over a copy of the static depth; with none in reach the static map serves.
+  shadowSample = staticTex;
+  bool copied = false;
   for (MeshRenderer* r : scene.dynamic) {
     if (!r->castShadows || !InMask(cam.cullingMask, r->gameObject().layer)) continue;
     glm::mat4 model = ModelMatrix(r->transform());
     const Mesh& mesh = *r->GetMesh();
     if (!lightFrustum.Intersects(TransformBounds(mesh.LocalBounds(), model))) continue;
+    if (!copied) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, staticFbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
+      glBlitFramebuffer(0, 0, shadowSize, shadowSize, 0, 0, shadowSize, shadowSize, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+      glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+      glViewport(0, 0, shadowSize, shadowSize);
+      shadowSample = shadowTex;
+      copied = true;
+    }
     for (int s = 0; s < mesh.SubMeshCount(); ++s) {
       if (r->MaterialFor(s).blend != BlendMode::Opaque) continue;
       const auto& sub = mesh.Data().submeshes[static_cast<size_t>(s)];
@@ -530,7 +594,7 @@ void Renderer::Impl::SetFrameUniforms(const Scene& scene) {
   glUniform4f(surface.Uniform("uShadowParams"), depthBias, strength, distance, shadowTexel);
   glUniform1f(surface.Uniform("uNormalBias"), normalBias);
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadowsOn ? shadowTex : 0);
+  glBindTexture(GL_TEXTURE_2D, shadowsOn ? shadowSample : 0);
   glActiveTexture(GL_TEXTURE0);
 }
 

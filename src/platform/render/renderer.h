@@ -29,6 +29,8 @@ class Renderer {
 
   int DrawCallsLastFrame() const { return drawCalls_; }
   int StaticBatchCount() const;
+  // How often the static casters' shadow depth was drawn; it holds while the camera stays near.
+  int StaticShadowRenders() const;
 
   struct Impl;
 

@@ -57,6 +57,7 @@ const std::vector<StaticBatch>& StaticBatcher::Update(const std::vector<MeshRend
 }
 
 void StaticBatcher::Rebuild(const std::vector<MeshRenderer*>& statics) {
+  ++generation_;
   signature_.clear();
   std::map<Key, std::pair<MeshData, const Material*>> groups;
   std::map<Key, const MeshRenderer*> owners;

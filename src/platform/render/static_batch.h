@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -28,12 +29,15 @@ class StaticBatcher {
   const std::vector<StaticBatch>& Batches() const { return batches_; }
   // The same geometry merged per cell regardless of look, for the shadow pass.
   const std::vector<StaticBatch>& Casters() const { return casters_; }
+  // Grows with every rebuild, so caches of the merged geometry know when they are stale.
+  uint64_t Generation() const { return generation_; }
 
  private:
   void Rebuild(const std::vector<MeshRenderer*>& statics);
   std::vector<std::pair<const MeshRenderer*, uint64_t>> signature_;
   std::vector<StaticBatch> batches_;
   std::vector<StaticBatch> casters_;
+  uint64_t generation_ = 0;
 };
 
 }  // namespace zx

@@ -52,6 +52,13 @@ struct ShadowStage {
   // Screen x grows with world x, screen y with world z, for this camera.
   float ShadowSideLuma(const PixelImage& img) { return Average(img, 177, 84, 189, 96).Luma(); }
   float LitSideLuma(const PixelImage& img) { return Average(img, 100, 84, 112, 96).Luma(); }
+  // The ground between world x0 and x1 along z = 0, wherever the camera is.
+  float GroundLuma(const PixelImage& img, float x0, float x1) {
+    constexpr float kPixelsPerMetre = 90.0f / 7.279f;
+    float camX = cam->transform().localPosition.x;
+    auto px = [&](float x) { return static_cast<int>(160.0f + (x - camX) * kPixelsPerMetre); };
+    return Average(img, px(x0), 84, px(x1), 96).Luma();
+  }
 };
 
 TEST(Picture, TestSceneHasSkyGroundAndVariety) {
@@ -73,6 +80,28 @@ TEST(Picture, BoxShadowIsDarkerThanLitGround) {
   ShadowStage s;
   PixelImage img = Shoot(s.world, s.renderer);
   EXPECT_LT(s.ShadowSideLuma(img), s.LitSideLuma(img) * 0.7f);
+}
+
+// The static casters' depth is drawn once and kept; moving casters and a moving camera must
+// still cast and receive shadows where they are now.
+TEST(Picture, KeptStaticShadowsStayRightWhileThingsMove) {
+  ShadowStage s;
+  for (int i = 0; i < 3; ++i) Shoot(s.world, s.renderer);
+  EXPECT_EQ(s.renderer.StaticShadowRenders(), 1) << "a still camera keeps the static depth";
+
+  s.box->transform().localPosition = {-6, 1, 0};
+  PixelImage moved = Shoot(s.world, s.renderer);
+  EXPECT_LT(s.GroundLuma(moved, -4.8f, -3.9f), s.GroundLuma(moved, 1.4f, 2.3f) * 0.7f) << "the shadow went along";
+
+  s.box->isStatic = true;
+  PixelImage batched = Shoot(s.world, s.renderer);
+  EXPECT_EQ(s.renderer.StaticShadowRenders(), 2) << "new static geometry redraws the depth";
+  EXPECT_LT(s.GroundLuma(batched, -4.8f, -3.9f), s.GroundLuma(batched, 1.4f, 2.3f) * 0.7f);
+
+  s.cam->transform().localPosition = {-14, 20, 0};
+  PixelImage far = Shoot(s.world, s.renderer);
+  EXPECT_GT(s.renderer.StaticShadowRenders(), 2) << "the camera left the kept window";
+  EXPECT_LT(s.GroundLuma(far, -4.8f, -3.9f), s.GroundLuma(far, -10.0f, -9.0f) * 0.7f);
 }
 
 TEST(Picture, ShadowDistanceZeroTurnsShadowsOff) {
