@@ -1,6 +1,7 @@
 #include "content/mesh_builder.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace zx::content {
 
@@ -32,12 +33,27 @@ Vector3 MeshBuilder::PlaceNormal(const Vector3& n) const {
   return (rot_ * Scale(inv, n)).Normalized();
 }
 
+// Corners that agree in every attribute are shared: the software rasteriser shades each vertex
+// once per draw, so flat-shaded faces stop paying for their repeated corners.
 uint32_t MeshBuilder::Vertex(const Vector3& p, const Vector3& n, Vector2 uv) {
-  positions_.push_back(Place(p));
-  normals_.push_back(PlaceNormal(n));
+  Vector3 placed = Place(p), normal = PlaceNormal(n);
+  VertexKey key{};
+  const float parts[12] = {placed.x, placed.y, placed.z, normal.x, normal.y, normal.z,
+                           uv.x,     uv.y,     color_.r, color_.g,  color_.b,  color_.a};
+  std::memcpy(key.bits.data(), parts, sizeof(parts));
+  auto [it, added] = shared_.emplace(key, static_cast<uint32_t>(positions_.size()));
+  if (!added) return it->second;
+  positions_.push_back(placed);
+  normals_.push_back(normal);
   uvs_.push_back(uv);
   colors_.push_back(color_);
-  return static_cast<uint32_t>(positions_.size() - 1);
+  return it->second;
+}
+
+size_t MeshBuilder::VertexKeyHash::operator()(const VertexKey& k) const {
+  uint64_t h = 1469598103934665603ull;
+  for (uint32_t b : k.bits) h = (h ^ b) * 1099511628211ull;
+  return static_cast<size_t>(h);
 }
 
 void MeshBuilder::Triangle(const Vector3& a, const Vector3& b, const Vector3& c) {

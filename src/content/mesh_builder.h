@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/math/color.h"
@@ -38,6 +41,14 @@ class MeshBuilder {
   size_t VertexCount() const { return positions_.size(); }
 
  private:
+  struct VertexKey {
+    std::array<uint32_t, 12> bits;
+    bool operator==(const VertexKey&) const = default;
+  };
+  struct VertexKeyHash {
+    size_t operator()(const VertexKey& k) const;
+  };
+
   uint32_t Vertex(const Vector3& localPos, const Vector3& localNormal, Vector2 uv);
   Vector3 Place(const Vector3& p) const { return pos_ + rot_ * Scale(scale_, p); }
   Vector3 PlaceNormal(const Vector3& n) const;
@@ -45,6 +56,7 @@ class MeshBuilder {
   std::vector<Vector3> positions_, normals_;
   std::vector<Vector2> uvs_;
   std::vector<Color> colors_;
+  std::unordered_map<VertexKey, uint32_t, VertexKeyHash> shared_;
   std::vector<std::vector<uint32_t>> slots_{1};
   int slot_ = 0;
   Color color_ = Color::White();

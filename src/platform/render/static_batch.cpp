@@ -1,6 +1,8 @@
 #include "platform/render/static_batch.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <tuple>
 
@@ -22,6 +24,17 @@ Key KeyOf(const MeshRenderer& r, const Material& m, const Vector3& centre) {
           static_cast<int>(std::floor(centre.z / kCell))};
 }
 
+// Exact bit patterns, so only corners that agree in everything are merged.
+using PositionKey = std::array<uint32_t, 3>;
+
+PositionKey KeyOfPosition(const Vector3& p) {
+  PositionKey k;
+  std::memcpy(k.data(), &p.x, sizeof(float));
+  std::memcpy(k.data() + 1, &p.y, sizeof(float));
+  std::memcpy(k.data() + 2, &p.z, sizeof(float));
+  return k;
+}
+
 void AppendSubMesh(const MeshData& src, const MeshData::SubMesh& sub, const glm::mat4& model, const Color& tint,
                    MeshData& dst) {
   glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
@@ -35,6 +48,17 @@ void AppendSubMesh(const MeshData& src, const MeshData::SubMesh& sub, const glm:
       dst.uvs.push_back(src.uvs[i]);
       dst.colors.push_back(src.colors[i] * tint);
     }
+    dst.indices.push_back(it->second);
+  }
+}
+
+// Shadow casters need positions only: corners of neighbouring faces become one vertex.
+void AppendCasterSubMesh(const MeshData& src, const MeshData::SubMesh& sub, const glm::mat4& model,
+                         std::map<PositionKey, uint32_t>& shared, MeshData& dst) {
+  for (uint32_t k = sub.first; k < sub.first + sub.count; ++k) {
+    Vector3 p = FromGlm(glm::vec3(model * glm::vec4(ToGlm(src.positions[src.indices[k]]), 1.0f)));
+    auto [it, added] = shared.emplace(KeyOfPosition(p), static_cast<uint32_t>(dst.positions.size()));
+    if (added) dst.positions.push_back(p);
     dst.indices.push_back(it->second);
   }
 }
@@ -61,7 +85,7 @@ void StaticBatcher::Rebuild(const std::vector<MeshRenderer*>& statics) {
   signature_.clear();
   std::map<Key, std::pair<MeshData, const Material*>> groups;
   std::map<Key, const MeshRenderer*> owners;
-  std::map<std::tuple<int, int, int>, MeshData> casterGroups;
+  std::map<std::tuple<int, int, int>, std::pair<MeshData, std::map<PositionKey, uint32_t>>> casterGroups;
   for (MeshRenderer* r : statics) {
     signature_.emplace_back(r, r->Version());
     const MeshPtr& mesh = r->GetMesh();
@@ -79,8 +103,8 @@ void StaticBatcher::Rebuild(const std::vector<MeshRenderer*>& statics) {
       AppendSubMesh(data, data.submeshes[static_cast<size_t>(s)], model, m.color, merged);
       FixWinding(merged, first, model);
       if (r->castShadows && m.blend == BlendMode::Opaque) {
-        MeshData& casters = casterGroups[{std::get<8>(key), std::get<9>(key), std::get<10>(key)}];
-        AppendSubMesh(data, data.submeshes[static_cast<size_t>(s)], model, Color::White(), casters);
+        auto& [casters, shared] = casterGroups[{std::get<8>(key), std::get<9>(key), std::get<10>(key)}];
+        AppendCasterSubMesh(data, data.submeshes[static_cast<size_t>(s)], model, shared, casters);
       }
     }
   }
@@ -98,10 +122,10 @@ void StaticBatcher::Rebuild(const std::vector<MeshRenderer*>& statics) {
     batches_.push_back(std::move(b));
   }
   casters_.clear();
-  for (auto& [cell, data] : casterGroups) {
+  for (auto& [cell, group] : casterGroups) {
     StaticBatch b;
     b.layer = std::get<0>(cell);
-    b.mesh = std::make_shared<const Mesh>(std::move(data));
+    b.mesh = std::make_shared<const Mesh>(std::move(group.first));
     b.bounds = b.mesh->LocalBounds();
     casters_.push_back(std::move(b));
   }
