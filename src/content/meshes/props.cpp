@@ -182,9 +182,8 @@ MeshData Coin(const Json& p) {
   MeshBuilder b;
   b.SetColor(Color::Hex(0xffc93c));
   b.SetPlacement({}, Quaternion::Euler(-90, 0, 0));
-  b.Lathe({{0, -t * 0.6f}, {r * 0.78f, -t * 0.6f}, {r * 0.8f, -t}, {r, -t}, {r, t}, {r * 0.8f, t}, {r * 0.78f, t * 0.6f},
-           {0, t * 0.6f}},
-          20, false);
+  // A course carries dozens of coins, so each stays under a hundred triangles.
+  b.Lathe({{0, -t * 0.6f}, {r * 0.78f, -t * 0.6f}, {r, -t}, {r, t}, {r * 0.78f, t * 0.6f}, {0, t * 0.6f}}, 14, false);
   b.SetColor(Color::Hex(0xe0a020));
   b.Box({0, 0, 0}, {r * 0.5f, r * 0.5f, t * 1.5f});
   return b.Build();

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <string>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/render/billboard.h"
 #include "platform/render/camera.h"
+#include "platform/render/dynamic_batch.h"
 #include "platform/render/gl_math.h"
 #include "platform/render/gl_program.h"
 #include "platform/render/light.h"
@@ -34,13 +36,31 @@ struct Target {
   int width = 0, height = 0;
 };
 
-// One opaque or see-through draw of a mesh range.
+// One opaque or see-through draw of a mesh range, or of a range of a merged dynamic stream.
 struct MeshDraw {
   const Mesh* mesh;
   glm::mat4 model;
   const Material* material;
   uint32_t first, count;
   bool receiveShadows;
+  float distance;
+  const DynamicBatch* batch = nullptr;
+};
+
+// What must agree for small moving meshes to share one draw.
+struct LookKey {
+  const Mesh* mesh;
+  int submesh;
+  const Texture* texture;
+  std::array<float, 7> values;  // colour, tiling, gloss
+  bool unlit, receiveShadows;
+  auto operator<=>(const LookKey&) const = default;
+};
+
+struct BatchMember {
+  const MeshData::SubMesh* sub;
+  glm::mat4 model;
+  const Material* material;
   float distance;
 };
 
@@ -149,11 +169,14 @@ struct Renderer::Impl {
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
   int sceneW = 0, sceneH = 0, sceneSamples = 0;
   StaticBatcher batcher;
+  DynamicBatch shadowBatch, mainBatch;
   int* drawCalls = nullptr;
 
   // Per camera.
   glm::mat4 viewProj{1}, lightVP{1};
   Vector3 camPos, camRight, camUp, camForward;
+  // Screen pixels a metre covers one metre from a perspective camera (0 for orthographic ones).
+  float pixelsPerMetre = 0;
   bool shadowsOn = false;
   float shadowTexel = 0, normalBias = 0, depthBias = 0;
 
@@ -171,6 +194,7 @@ struct Renderer::Impl {
   void CollectMeshes(const Camera& cam, const Scene& scene, const Frustum& frustum, std::vector<MeshDraw>& opaque,
                      std::vector<MeshDraw>& clear);
   void DrawMesh(const MeshDraw& d);
+  bool TooSmallToSee(const Bounds& b) const;
   void BuildStream(const Scene& scene, const Camera& cam, std::vector<GpuVertex>& verts, std::vector<StreamDraw>& marks,
                    std::vector<StreamDraw>& sprites);
   void DrawStream(const StreamDraw& d);
@@ -377,6 +401,7 @@ void Renderer::Impl::DrawCamera(const Camera& cam, const Scene& scene, const Tar
                                     cam.orthographicSize, cam.nearClipPlane, cam.farClipPlane)
                        : glm::perspective(glm::radians(cam.fieldOfView), aspect, cam.nearClipPlane, cam.farClipPlane);
   viewProj = proj * ViewMatrix(camPos, rot);
+  pixelsPerMetre = cam.orthographic ? 0.0f : static_cast<float>(h) * 0.5f / std::tan(glm::radians(cam.fieldOfView) * 0.5f);
 
   RenderShadowMap(cam, scene, aspect);
 
@@ -530,13 +555,16 @@ void Renderer::Impl::RenderShadowMap(const Camera& cam, const Scene& scene, floa
   }
 
   // Moving casters go over a copy of the static depth; with none in reach the static map serves.
+  // Small ones share one merged draw: depth needs no material.
   shadowSample = staticTex;
+  shadowBatch.Clear();
   bool copied = false;
   for (MeshRenderer* r : scene.dynamic) {
     if (!r->castShadows || !InMask(cam.cullingMask, r->gameObject().layer)) continue;
     glm::mat4 model = ModelMatrix(r->transform());
     const Mesh& mesh = *r->GetMesh();
-    if (!lightFrustum.Intersects(TransformBounds(mesh.LocalBounds(), model))) continue;
+    Bounds b = TransformBounds(mesh.LocalBounds(), model);
+    if (!lightFrustum.Intersects(b) || TooSmallToSee(b)) continue;
     if (!copied) {
       glBindFramebuffer(GL_READ_FRAMEBUFFER, staticFbo);
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
@@ -546,11 +574,23 @@ void Renderer::Impl::RenderShadowMap(const Camera& cam, const Scene& scene, floa
       shadowSample = shadowTex;
       copied = true;
     }
+    bool small = mesh.Data().VertexCount() <= DynamicBatch::kMaxVertices;
     for (int s = 0; s < mesh.SubMeshCount(); ++s) {
       if (r->MaterialFor(s).blend != BlendMode::Opaque) continue;
       const auto& sub = mesh.Data().submeshes[static_cast<size_t>(s)];
-      drawCaster(mesh, model, sub.first, sub.count);
+      if (small) {
+        shadowBatch.Add(mesh.Data(), sub, model);
+      } else {
+        drawCaster(mesh, model, sub.first, sub.count);
+      }
     }
+  }
+  if (shadowBatch.IndexCount() > 0) {
+    shadowBatch.UploadAndBind();
+    glm::mat4 m = lightVP;
+    glUniformMatrix4fv(mvp, 1, GL_FALSE, glm::value_ptr(m));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(shadowBatch.IndexCount()), GL_UNSIGNED_INT, nullptr);
+    Count();
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -636,17 +676,54 @@ void Renderer::Impl::CollectMeshes(const Camera& cam, const Scene& scene, const 
     add(*b.mesh, glm::mat4(1.0f), b.material, 0, static_cast<uint32_t>(b.mesh->Data().indices.size()),
         b.receiveShadows, b.bounds);
   }
+  std::map<LookKey, std::vector<BatchMember>> groups;
   for (MeshRenderer* r : scene.dynamic) {
     if (!InMask(cam.cullingMask, r->gameObject().layer)) continue;
     glm::mat4 model = ModelMatrix(r->transform());
     const Mesh& mesh = *r->GetMesh();
     Bounds b = TransformBounds(mesh.LocalBounds(), model);
-    if (!frustum.Intersects(b)) continue;
+    if (!frustum.Intersects(b) || TooSmallToSee(b)) continue;
+    bool small = mesh.Data().VertexCount() <= DynamicBatch::kMaxVertices;
     for (int s = 0; s < mesh.SubMeshCount(); ++s) {
       const auto& sub = mesh.Data().submeshes[static_cast<size_t>(s)];
-      if (sub.count) add(mesh, model, r->MaterialFor(s), sub.first, sub.count, r->receiveShadows, b);
+      if (!sub.count) continue;
+      const Material& m = r->MaterialFor(s);
+      if (!small || m.blend != BlendMode::Opaque) {
+        add(mesh, model, m, sub.first, sub.count, r->receiveShadows, b);
+        continue;
+      }
+      LookKey key{&mesh, s, m.mainTexture.get(), {m.color.r, m.color.g, m.color.b, m.color.a, m.tiling.x, m.tiling.y, m.gloss},
+                  m.unlit, r->receiveShadows};
+      groups[key].push_back({&sub, model, &m, Distance(b.Center(), camPos)});
     }
   }
+  mainBatch.Clear();
+  for (const auto& [key, members] : groups) {
+    if (members.size() == 1) {
+      const BatchMember& one = members[0];
+      opaque.push_back({key.mesh, one.model, one.material, one.sub->first, one.sub->count, key.receiveShadows, one.distance});
+      continue;
+    }
+    uint32_t start = mainBatch.IndexCount();
+    float nearest = members[0].distance;
+    for (const BatchMember& m : members) {
+      mainBatch.Add(key.mesh->Data(), *m.sub, m.model);
+      nearest = std::min(nearest, m.distance);
+    }
+    DynamicBatch::Range range = mainBatch.Since(start);
+    opaque.push_back({nullptr, glm::mat4(1.0f), members[0].material, range.first, range.count, key.receiveShadows, nearest,
+                      &mainBatch});
+  }
+  mainBatch.UploadAndBind();
+}
+
+// A moving object under two pixels across is skipped: far coins along a course add draws and
+// triangles and no picture.
+bool Renderer::Impl::TooSmallToSee(const Bounds& b) const {
+  constexpr float kMinPixels = 2.0f;
+  float d = Distance(b.Center(), camPos);
+  float size = (b.max - b.min).Magnitude();
+  return pixelsPerMetre > 0 && d > size && size * pixelsPerMetre < kMinPixels * d;
 }
 
 void Renderer::Impl::SetBlend(BlendMode mode) {
@@ -677,7 +754,11 @@ void Renderer::Impl::DrawMesh(const MeshDraw& d) {
   glFrontFace(glm::determinant(glm::mat3(d.model)) < 0.0f ? GL_CCW : GL_CW);
   if (m.blend != BlendMode::Opaque) SetBlend(m.blend);
   BindTexture(m.mainTexture.get());
-  d.mesh->Bind();
+  if (d.batch) {
+    d.batch->Bind();
+  } else {
+    d.mesh->Bind();
+  }
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.count), GL_UNSIGNED_INT,
                  reinterpret_cast<void*>(static_cast<uintptr_t>(d.first) * sizeof(uint32_t)));
   Count();

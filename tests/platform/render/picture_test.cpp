@@ -190,6 +190,30 @@ TEST(Picture, CullingAndStaticBatchingKeepDrawCallsLow) {
   EXPECT_LE(s.renderer.DrawCallsLastFrame(), 4) << "looking away: only the shadow pass draws";
 }
 
+TEST(Picture, SmallMovingMeshesWithOneLookShareADraw) {
+  ShadowStage s;
+  s.box->SetEnabled(false);
+  constexpr float kPixelsPerMetre = 90.0f / 7.279f;
+  std::vector<float> xs{-8, -5, -2, 2, 5, 8};
+  for (float x : xs) {
+    GameObject* o = s.world.CreateObject("Crate");
+    o->transform().localPosition = {x, 0.5f, -3};
+    o->transform().localRotation = Quaternion::Euler(0, x * 10, 0);
+    if (x == 5) o->transform().localScale = {-1, 1, 1};
+    auto* r = o->AddComponent<MeshRenderer>();
+    EXPECT_TRUE(r->SetMesh("box", {{"size", {1.2, 1, 1.2}}}));
+    r->material().color = Color::Hex(0xe02020);
+  }
+  PixelImage img = Shoot(s.world, s.renderer);
+  EXPECT_EQ(s.renderer.DrawCallsLastFrame(), 4) << "ground and crates, each in the shadow and the main pass";
+  for (float x : xs) {
+    SCOPED_TRACE(x);
+    int px = 160 + static_cast<int>(x * kPixelsPerMetre), py = 90 + static_cast<int>(3 * kPixelsPerMetre);
+    Rgb c = Average(img, px - 2, py - 2, px + 2, py + 2);
+    EXPECT_GT(c.r, c.g + 0.25f) << "each crate is where it is, the mirrored one too";
+  }
+}
+
 TEST(Picture, LeavesASaneStateForTheInterface) {
   ShadowStage s;
   QualitySettings::SetLevel(5);
