@@ -4,6 +4,7 @@
 #include "audio/sound_sources.h"
 #include "core/game_engine.h"
 #include "platform/audio/audio_source.h"
+#include "platform/scene/world.h"
 #include "platform/time/time.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/drivetrain.h"
@@ -60,7 +61,13 @@ void SoundController::StopSkidSound() {
 
 // The wheels that lay skid marks ask for the skid sound each step they mark, and stop it otherwise.
 void SoundController::FixedUpdate() {
-  for (Wheel* wheel : gameObject().GetComponentsInChildren<Wheel>()) {
+  // Walking the car's tree every step cost more than the rest of this; it changes rarely.
+  uint64_t revision = gameObject().world().HierarchyRevision();
+  if (wheels_.revision != revision) {
+    wheels_.wheels = gameObject().GetComponentsInChildren<Wheel>();
+    wheels_.revision = revision;
+  }
+  for (Wheel* wheel : wheels_.wheels) {
     if (wheel->noSkidMarks) continue;
     if (wheel->isWheelSkidding) {
       PlaySkidSound();

@@ -8,6 +8,7 @@ namespace zx {
 class AudioSource;
 class CarController;
 class Drivetrain;
+class Wheel;
 
 // The sounds of one car, heard at the car: the engine, the brighter accelerating layer over
 // it, tyre skid, nitro and, after a failed run, the fire. Pitch follows the drivetrain's revs.
@@ -52,6 +53,15 @@ class SoundController : public Behaviour {
   AudioSource* skid_ = nullptr;
   AudioSource* nitro_ = nullptr;
   AudioSource* fire_ = nullptr;
+  // The wheels below the car, as found at a hierarchy revision of the world; a copy finds its own.
+  struct WheelList {
+    std::vector<Wheel*> wheels;
+    uint64_t revision = 0;
+    WheelList() = default;
+    WheelList(const WheelList&) {}
+    WheelList& operator=(const WheelList&) { return *this; }
+  };
+  WheelList wheels_;
 };
 
 }  // namespace zx

@@ -95,18 +95,19 @@ Vector3 Wheel::RoadForce() {
                         handbrakeFrictionTorque * handbrake) * dt / (fn * spinInertia);
   float target = maxSteeringAngle * steering;
   float mass = body_->mass;
-  const Transform& tr = transform();
+  // Nothing in the loop moves the wheel, so its world rotation is worked out once.
+  const Quaternion rotation = transform().Rotation();
   Vector3 total;
   for (int i = 0; i < n; ++i) {
     float angle = oldAngle + (static_cast<float>(i) / fn) * (target - oldAngle);
     localRotation = Quaternion::AngleAxis(angle, Vector3::Up());
     inverseLocalRotation = localRotation.Inverse();
-    forward = tr.TransformDirection(localRotation * Vector3::Forward());
-    right = tr.TransformDirection(localRotation * Vector3::Right());
+    forward = rotation * (localRotation * Vector3::Forward());
+    right = rotation * (localRotation * Vector3::Right());
     slipRatio = SlipRatio();
     slipAngle = SlipAngle();
     Vector3 f = CombinedForce(normalForce, slipRatio, slipAngle) * grip / fn;
-    Vector3 w = tr.TransformDirection(localRotation * f);
+    Vector3 w = rotation * (localRotation * f);
     angularVelocity += driveStep - f.z * radius * dt / spinInertia;
     angularVelocity = tyre::ApplySpinFriction(angularVelocity, frictionStep);
     wheelVelo += w * dt / (mass * fn);

@@ -121,12 +121,23 @@ void LevelSession::BeforeFrame(World& world) {
   }
   if (!autopilot || scene <= 1) return;
   GameEngine* engine = run::Engine();
-  CarHealthHandler* car = PlayerCar(world);
+  CarHealthHandler* car = Car(world);
   if (!engine || !car) return;
   bool decided = car->reachedGoal || engine->failreason != FailReason::ENone ||
                  engine->secondsSinceRaceStart > limitSeconds || Stuck(car->transform().Position());
   if (decided && decidedAt_ < 0) decidedAt_ = Time::Now();
   if (decidedAt_ >= 0 && Time::Now() - decidedAt_ >= lingerSeconds) RequestQuit();
+}
+
+// Looked up again only when objects or components came or went, or the car lost its tag:
+// walking every object's tag each frame was a good part of a frame's cost.
+CarHealthHandler* LevelSession::Car(World& world) {
+  CarHealthHandler* car = car_.Get();
+  if (car && carRevision_ == world.HierarchyRevision() && car->CompareTag("car")) return car;
+  car = PlayerCar(world);
+  car_ = car;
+  carRevision_ = world.HierarchyRevision();
+  return car;
 }
 
 bool LevelSession::Stuck(const Vector3& car) {

@@ -7,6 +7,7 @@
 
 #include "core/types.h"
 #include "platform/math/vector.h"
+#include "platform/scene/object.h"
 #include "platform/storage/result.h"
 
 namespace zx {
@@ -42,11 +43,15 @@ class LevelSession {
  private:
   void AttachDriver(World& world);
   bool Stuck(const Vector3& car);
+  class CarHealthHandler* Car(World& world);
   int sceneSeen_ = -1;
   bool pressedPlay_ = false;
   double decidedAt_ = -1;
   Vector3 stillAt_;
   double stillSince_ = 0;
+  // The player's car as last found, and the world's hierarchy revision then.
+  Ref<class CarHealthHandler> car_;
+  uint64_t carRevision_ = 0;
 };
 
 }  // namespace zx

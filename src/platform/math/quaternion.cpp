@@ -42,6 +42,8 @@ Quaternion Quaternion::AngleAxis(float degrees, const Vector3& axis) {
   Vector3 n = axis.Normalized();
   if (n.SqrMagnitude() == 0.0f) return Identity();
   float half = degrees * mathf::kDeg2Rad * 0.5f;
+  // Euler angles are mostly zero about two of the axes: sin(±0) is ±0 and cos(±0) is 1 exactly.
+  if (half == 0.0f) return {n.x * half, n.y * half, n.z * half, 1.0f};
   float s = std::sin(half);
   return {n.x * s, n.y * s, n.z * s, std::cos(half)};
 }

@@ -208,43 +208,102 @@ void PhysicsImpl::DetachFromBody(ColliderState& c) {
 
 namespace {
 
-ShapeKey KeyOf(const Collider& c, bool forMovingBody) {
+// The shape class of a collider, found once: its dynamic type never changes.
+int ShapeClassOf(const Collider& c) {
+  if (dynamic_cast<const BoxCollider*>(&c)) return 0;
+  if (dynamic_cast<const SphereCollider*>(&c)) return 1;
+  if (dynamic_cast<const CapsuleCollider*>(&c)) return 2;
+  if (dynamic_cast<const MeshCollider*>(&c)) return 3;
+  return -1;
+}
+
+ShapeKey KeyOf(const Collider& c, int shapeClass, bool forMovingBody) {
   ShapeKey k;
   k.isTrigger = c.isTrigger;
   k.scale = AbsScale(c.transform().LossyScale());
-  if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
-    k.kind = 0;
-    k.center = box->center;
-    k.size = box->size;
-  } else if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
-    k.kind = 1;
-    k.center = sphere->center;
-    k.radius = sphere->radius;
-  } else if (auto* capsule = dynamic_cast<const CapsuleCollider*>(&c)) {
-    k.kind = 2;
-    k.center = capsule->center;
-    k.radius = capsule->radius;
-    k.height = capsule->height;
-    k.direction = std::clamp(capsule->direction, 0, 2);
-  } else if (auto* mesh = dynamic_cast<const MeshCollider*>(&c)) {
-    k.convex = mesh->convex || forMovingBody;
-    k.kind = k.convex ? 3 : 4;
-    k.center = mesh->center;
-    k.mesh = &mesh->mesh;
-    k.meshVertices = mesh->mesh.vertices.size();
-    k.meshIndices = mesh->mesh.indices.size();
-    k.meshRevision = mesh->MeshRevision();
-    k.forMovingBody = forMovingBody;
+  switch (shapeClass) {
+    case 0: {
+      const auto& box = static_cast<const BoxCollider&>(c);
+      k.kind = 0;
+      k.center = box.center;
+      k.size = box.size;
+      break;
+    }
+    case 1: {
+      const auto& sphere = static_cast<const SphereCollider&>(c);
+      k.kind = 1;
+      k.center = sphere.center;
+      k.radius = sphere.radius;
+      break;
+    }
+    case 2: {
+      const auto& capsule = static_cast<const CapsuleCollider&>(c);
+      k.kind = 2;
+      k.center = capsule.center;
+      k.radius = capsule.radius;
+      k.height = capsule.height;
+      k.direction = std::clamp(capsule.direction, 0, 2);
+      break;
+    }
+    case 3: {
+      const auto& mesh = static_cast<const MeshCollider&>(c);
+      k.convex = mesh.convex || forMovingBody;
+      k.kind = k.convex ? 3 : 4;
+      k.center = mesh.center;
+      k.mesh = &mesh.mesh;
+      k.meshVertices = mesh.mesh.vertices.size();
+      k.meshIndices = mesh.mesh.indices.size();
+      k.meshRevision = mesh.MeshRevision();
+      k.forMovingBody = forMovingBody;
+      break;
+    }
+    default:
+      break;
   }
   return k;
+}
+
+ShapeKey KeyOf(const ColliderState& c, bool forMovingBody) { return KeyOf(*c.collider, c.shapeKind, forMovingBody); }
+
+// KeyOf(c, forMovingBody) == c.key, without building the key: this runs for every collider
+// every step. The key was built by KeyOf for the same class, so the fields it leaves at their
+// defaults are equal on both sides.
+bool KeyStillHolds(const ColliderState& c, bool forMovingBody, bool scaleKnown) {
+  const ShapeKey& k = c.key;
+  const Collider& col = *c.collider;
+  if (col.isTrigger != k.isTrigger) return false;
+  switch (c.shapeKind) {
+    case 0: {
+      const auto& box = static_cast<const BoxCollider&>(col);
+      if (k.kind != 0 || !(box.center == k.center) || !(box.size == k.size)) return false;
+      break;
+    }
+    case 1: {
+      const auto& sphere = static_cast<const SphereCollider&>(col);
+      if (k.kind != 1 || !(sphere.center == k.center) || sphere.radius != k.radius) return false;
+      break;
+    }
+    case 2: {
+      const auto& capsule = static_cast<const CapsuleCollider&>(col);
+      if (k.kind != 2 || !(capsule.center == k.center) || capsule.radius != k.radius || capsule.height != k.height ||
+          std::clamp(capsule.direction, 0, 2) != k.direction) {
+        return false;
+      }
+      break;
+    }
+    default:
+      return KeyOf(c, forMovingBody) == k;
+  }
+  return scaleKnown || AbsScale(c.transform->LossyScale()) == k.scale;
 }
 
 }  // namespace
 
 void PhysicsImpl::BuildShape(ColliderState& c, bool forMovingBody) {
   const Collider& col = *c.collider;
-  ShapeKey k = KeyOf(col, forMovingBody);
+  ShapeKey k = KeyOf(c, forMovingBody);
   c.key = k;
+  c.scaleMatchesKey = false;
   c.shape.reset();
   c.meshArray.reset();
   c.meshVertices.clear();
@@ -362,6 +421,7 @@ void PhysicsImpl::AddStandalone(ColliderState& c) {
 }
 
 void PhysicsImpl::PlaceStatic(ColliderState& c) {
+  c.watch.Forget();
   PoseOf(c.collider->transform(), c.lastPosition, c.lastRotation);
   c.object->setWorldTransform(ToBt(c.lastPosition, c.lastRotation) * c.shapeOffset);
 }
@@ -370,7 +430,7 @@ void PhysicsImpl::SyncCollider(ColliderState& c) {
   c.dirty = false;
   BodyState* owner = OwnerOf(*c.collider);
   bool moving = owner && !owner->rb->isKinematic;
-  ShapeKey k = KeyOf(*c.collider, moving);
+  ShapeKey k = KeyOf(c, moving);
   bool rebuild = !(k == c.key) || !c.shape;
   if (!rebuild && owner == c.body && (owner || c.object)) return;
   DetachFromBody(c);
@@ -439,8 +499,10 @@ void PhysicsImpl::RebuildBody(BodyState& b) {
   b.solids.clear();
   b.triggers.clear();
   const Transform& root = rb.transform();
+  b.watch.Forget();
   for (auto& c : colliders) {
     if (c->body != &b || !c->shape) continue;
+    c->watch.Forget();
     c->localToBody = RelativePose(c->collider->transform(), root);
     (c->IsTrigger() ? b.triggers : b.solids).push_back(c.get());
   }
@@ -662,6 +724,12 @@ void PhysicsImpl::WriteBack(BodyState& b) {
     b.writtenRotation = t.localRotation;
   }
   b.written = true;
+  // What was written is the Transform's pose now (unless a NaN never equals itself).
+  if (b.writtenPosition == b.writtenPosition && b.writtenRotation == b.writtenRotation) {
+    b.watch.Take(t);
+  } else {
+    b.watch.Forget();
+  }
   UpdateTriggers(b);
 }
 
@@ -672,14 +740,15 @@ void PhysicsImpl::TakePosesForQuery() {
   staticsTaken = true;
 }
 
-void PhysicsImpl::TakeScriptMoves(bool withMoves, bool moversOnly) {
-  for (auto& cp : colliders) {
-    ColliderState& c = *cp;
-    if (c.body || !c.object || (moversOnly && !c.mover)) continue;
-    Vector3 p;
-    Quaternion q;
-    PoseOf(c.collider->transform(), p, q);
-    if (p == c.lastPosition && q == c.lastRotation) continue;
+void PhysicsImpl::TakeStatic(ColliderState& c, bool atStepStart) {
+  // An unchanged chain gives the pose already taken; only changed ones are worked out.
+  if (c.body || !c.object) return;
+  if (atStepStart && c.watch.sameAtStep == step) return;
+  if (c.watch.Same(*c.transform)) return;
+  Vector3 p;
+  Quaternion q;
+  PoseOf(*c.transform, p, q);
+  if (!(p == c.lastPosition && q == c.lastRotation)) {
     c.lastPosition = p;
     c.lastRotation = q;
     c.object->setWorldTransform(ToBt(p, q) * c.shapeOffset);
@@ -687,18 +756,52 @@ void PhysicsImpl::TakeScriptMoves(bool withMoves, bool moversOnly) {
     if (!c.mover) {
       c.mover = true;
       c.object->forceActivationState(ACTIVE_TAG);
+      auto at = std::lower_bound(movers.begin(), movers.end(), c.id,
+                                 [](const ColliderState* m, uint64_t id) { return m->id < id; });
+      movers.insert(at, &c);
     }
+  }
+  if (p == c.lastPosition && q == c.lastRotation) {
+    c.watch.Take(*c.transform);
+    c.scaleMatchesKey = AbsScale(c.transform->LossyScale()) == c.key.scale;
+  } else {
+    c.watch.Forget();  // NaN: never equal, so worked out every time as before
+  }
+}
+
+void PhysicsImpl::TakeScriptMoves(bool withMoves, bool moversOnly, bool staticsSame) {
+  // In the order of the colliders either way (movers are a subsequence of them).
+  if (staticsSame) {
+    // Nothing to take from the statics.
+  } else if (moversOnly) {
+    for (size_t i = 0; i < movers.size(); ++i) TakeStatic(*movers[i], false);
+  } else {
+    for (size_t i = 0; i < colliders.size(); ++i) TakeStatic(*colliders[i], withMoves);
   }
   for (auto& bp : bodies) {
     BodyState& b = *bp;
     if (!b.inWorld) continue;
     Rigidbody& rb = *b.rb;
     Transform& t = rb.transform();
+    bool moving = withMoves && (b.movePosition || b.moveRotation);
+    if (!moving && b.watch.Same(t)) {
+      // Neither the body nor, below, any of its parts has moved since they were taken.
+      bool partsSame = true;
+      for (ColliderState* c : b.solids) {
+        if (c && c->transform != &t && !c->watch.Same(*c->transform)) {
+          partsSame = false;
+          break;
+        }
+      }
+      if (partsSame) continue;
+    }
     Vector3 p;
     Quaternion q;
     PoseOf(t, p, q);
+    const Vector3 seenPosition = p;
+    const Quaternion seenRotation = q;
     bool moved = !b.written || !(p == b.writtenPosition) || !(q == b.writtenRotation);
-    if (withMoves && (b.movePosition || b.moveRotation)) {
+    if (moving) {
       p = b.movePosition.value_or(p);
       q = b.moveRotation.value_or(q);
       moved = true;
@@ -726,22 +829,34 @@ void PhysicsImpl::TakeScriptMoves(bool withMoves, bool moversOnly) {
       b.writtenRotation = q;
       b.written = true;
     }
+    if (b.written && seenPosition == b.writtenPosition && seenRotation == b.writtenRotation) {
+      b.watch.Take(t);
+    } else {
+      b.watch.Forget();
+    }
     // Parts of the body that scripts moved relative to it.
     bool changed = false;
     const Transform& root = t;
     btTransform inverse;
     bool haveInverse = false;
     for (ColliderState* c : b.solids) {
-      if (!c || &c->collider->transform() == &root) continue;
-      btTransform local = RelativePose(c->collider->transform(), root);
-      if (local == c->localToBody) continue;
-      if (!haveInverse) {
-        inverse = b.principal.inverse();
-        haveInverse = true;
+      if (!c || c->transform == &root) continue;
+      if (c->watch.Same(*c->transform)) continue;  // the same chain gives the same relative pose
+      btTransform local = RelativePose(*c->transform, root);
+      if (!(local == c->localToBody)) {
+        if (!haveInverse) {
+          inverse = b.principal.inverse();
+          haveInverse = true;
+        }
+        c->localToBody = local;
+        b.compound->updateChildTransform(c->childIndex, inverse * local * c->shapeOffset, false);
+        changed = true;
       }
-      c->localToBody = local;
-      b.compound->updateChildTransform(c->childIndex, inverse * local * c->shapeOffset, false);
-      changed = true;
+      if (local == c->localToBody) {
+        c->watch.Take(*c->transform);
+      } else {
+        c->watch.Forget();
+      }
     }
     if (changed) {
       b.compound->recalculateLocalAabb();
@@ -959,6 +1074,8 @@ void PhysicsWorld::AddCollider(Collider& c) {
   if (c.State()) return;
   auto state = std::make_unique<ColliderState>();
   state->collider = &c;
+  state->transform = &c.transform();
+  state->shapeKind = ShapeClassOf(c);
   state->id = impl_->nextId++;
   c.SetState(state.get());
   impl_->colliders.push_back(std::move(state));
@@ -976,6 +1093,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   im.RemoveObject(*s);
   s->collider = nullptr;
   c.SetState(nullptr);
+  if (s->mover) std::erase(im.movers, s);
   auto it = std::find_if(im.colliders.begin(), im.colliders.end(), [&](auto& p) { return p.get() == s; });
   if (it == im.colliders.end()) return;
   // A body's compound may still point at the shape until it is rebuilt.
@@ -1037,18 +1155,32 @@ void PhysicsWorld::RemoveWheel(WheelCollider& w) { std::erase(impl_->wheels, &w)
 void PhysicsWorld::FixedStep(float dt) {
   PhysicsImpl& im = *impl_;
   im.deadBodies.clear();
+  ++im.step;
+  bool staticsSame = true;  // every static compared the same (none dirty)
   for (auto& c : im.colliders) {
-    if (c->dirty) continue;
+    if (c->dirty) {
+      staticsSame = false;
+      continue;
+    }
     bool moving = c->body && !c->body->rb->isKinematic;
-    if (!(KeyOf(*c->collider, moving) == c->key)) {
+    // A static whose chain is as it was keeps its scale, and its pose: TakeScriptMoves below
+    // (no script runs in between) need not compare it again.
+    bool same = !c->body && c->object && c->watch.Same(*c->transform);
+    if (same) {
+      c->watch.sameAtStep = im.step;
+    } else if (!c->body && c->object) {
+      staticsSame = false;
+    }
+    if (!KeyStillHolds(*c, moving, same && c->scaleMatchesKey)) {
       c->dirty = true;
       im.structureDirty = true;
     }
   }
   for (auto& b : im.bodies) im.ApplyBodyFields(*b);
+  if (im.structureDirty) staticsSame = false;  // Sync may place statics anew
   im.Sync();
   im.graveyard.clear();
-  im.TakeScriptMoves(true);
+  im.TakeScriptMoves(true, false, staticsSame);
   im.posesTaken = true;
 
   for (WheelCollider* w : im.wheels) w->Simulate(dt);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -35,6 +36,56 @@ struct ObjectTag {
   BodyState* body = nullptr;                 // Body: the compound; Standalone: the owner body, if any
 };
 
+// The local values along a transform's chain up to its root, as they were when a world pose
+// was last worked out from them. A world pose is a function of these values alone, so while
+// they are the same the pose is too and need not be worked out again; a script may change
+// them in any way (the fields are public), so it is the values that are compared.
+struct PoseWatch {
+  static constexpr int kMaxDepth = 4;  // deeper chains are never trusted: always worked out
+  struct Level {
+    const Transform* transform;
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+  };
+  std::array<Level, kMaxDepth> levels;
+  int depth = 0;  // 0: nothing remembered
+  // The physics step at whose start, before any script ran again, the chain was found the same.
+  uint64_t sameAtStep = 0;
+
+  void Forget() {
+    depth = 0;
+    sameAtStep = 0;
+  }
+  void Take(const Transform& t) {
+    sameAtStep = 0;
+    int d = 0;
+    for (const Transform* at = &t; at; at = at->Parent()) {
+      if (d == kMaxDepth) {
+        depth = 0;
+        return;
+      }
+      levels[static_cast<size_t>(d++)] = {at, at->localPosition, at->localRotation, at->localScale};
+    }
+    depth = d;
+  }
+  // Bit for bit, so the same values give the same arithmetic.
+  bool Same(const Transform& t) const {
+    if (depth == 0) return false;
+    const Transform* at = &t;
+    for (int i = 0; i < depth; ++i) {
+      const Level& l = levels[static_cast<size_t>(i)];
+      if (at != l.transform || std::memcmp(&at->localPosition, &l.position, sizeof(Vector3)) != 0 ||
+          std::memcmp(&at->localRotation, &l.rotation, sizeof(Quaternion)) != 0 ||
+          std::memcmp(&at->localScale, &l.scale, sizeof(Vector3)) != 0) {
+        return false;
+      }
+      at = at->Parent();
+    }
+    return at == nullptr;
+  }
+};
+
 // Everything that decides a collider's Bullet shape; a change rebuilds it.
 struct ShapeKey {
   int kind = -1;  // 0 box, 1 sphere, 2 capsule, 3 convex mesh, 4 triangle mesh
@@ -56,6 +107,8 @@ struct ShapeKey {
 
 struct ColliderState {
   Collider* collider = nullptr;
+  const Transform* transform = nullptr;  // the collider's own, fixed for its life
+  int shapeKind = -1;                    // ShapeKey::kind of its class (meshes: 3 or 4 by `convex`)
   uint64_t id = 0;
   ShapeKey key;
   btTransform shapeOffset = btTransform::getIdentity();  // `center` in the collider's frame
@@ -76,6 +129,10 @@ struct ColliderState {
   // Statics: the pose last given to Bullet, as the Transform gave it (cheap to compare).
   Vector3 lastPosition;
   Quaternion lastRotation;
+  // Statics: the chain as it was when its pose last matched lastPosition/lastRotation.
+  // Parts of a body: as it was when localToBody last matched it.
+  PoseWatch watch;
+  bool scaleMatchesKey = false;  // statics: when the watch was taken, the chain's scale was key.scale
   bool dirty = true;
   bool mover = false;  // a static that scripts have moved
   float volume = 0;
@@ -114,6 +171,7 @@ struct BodyState {
   Vector3 writtenPosition;
   Quaternion writtenRotation;
   bool written = false;
+  PoseWatch watch;  // the Transform's chain as it was when its pose last matched the written one
 
   // Values held by the axis locks.
   btVector3 lockedPosition;
@@ -173,7 +231,8 @@ struct PhysicsImpl {
   btVector3 gravity{0, -9.81f, 0};
   uint64_t nextId = 1;
 
-  std::vector<std::unique_ptr<ColliderState>> colliders;
+  std::vector<std::unique_ptr<ColliderState>> colliders;  // by id
+  std::vector<ColliderState*> movers;  // the statics that scripts have moved, by id
   std::vector<std::unique_ptr<BodyState>> bodies;
   std::vector<WheelCollider*> wheels;
   // Removed records kept until the next rebuild no longer needs their shapes.
@@ -187,6 +246,7 @@ struct PhysicsImpl {
   std::vector<Pair> entered;
   std::vector<Pair> exited;
   bool stepping = false;
+  uint64_t step = 0;  // fixed steps taken
   bool posesTaken = false;  // within a step, after script moves were taken in
   // Since the last step, queries have looked at every static once; later queries look at
   // those that scripts have moved before (and at the bodies).
@@ -211,7 +271,10 @@ struct PhysicsImpl {
   void ClampFastMotion(BodyState& b);
   // Takes in poses that scripts set on Transforms; `withMoves` also starts MovePosition and
   // MoveRotation, which belong to the step.
-  void TakeScriptMoves(bool withMoves, bool moversOnly = false);
+  // `staticsSame`: every static is known to be where it was taken (FixedStep's shape check).
+  void TakeScriptMoves(bool withMoves, bool moversOnly = false, bool staticsSame = false);
+  // `atStepStart`: within FixedStep, where the shape check has just compared the chain.
+  void TakeStatic(ColliderState& c, bool atStepStart);
   void TakePosesForQuery();
   void CollectEvents(float dt);
   void Dispatch();

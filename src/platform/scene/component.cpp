@@ -20,6 +20,12 @@ Transform& Component::transform() const { return owner_->transform(); }
 const std::string& Component::tag() const { return owner_->tag; }
 bool Component::CompareTag(std::string_view t) const { return owner_->tag == t; }
 
+RoutineRunner::Id Component::StartRoutine(Routine routine) {
+  RoutineRunner::Id id = routines_.Start(std::move(routine));
+  if (!routinesListed_ && owner_ && order_ != 0 && !routines_.Empty()) owner_->world().ListRoutines(*this);
+  return id;
+}
+
 bool Component::IsActiveAndEnabled() const {
   return enabled_ && owner_ && owner_->ActiveInHierarchy() && Alive();
 }
@@ -27,6 +33,7 @@ bool Component::IsActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
+  if (enabled && owner_) owner_->world().startsPending_ = true;
   if (!owner_ || !owner_->ActiveInHierarchy() || !awoken_ || !Alive()) return;
   if (enabled && !enableCalled_) {
     enableCalled_ = true;

@@ -43,7 +43,7 @@ class Component : public Object {
   T* GetComponent() const;
 
   // Routines stop when the owner is destroyed or its object deactivated.
-  RoutineRunner::Id StartRoutine(Routine routine) { return routines_.Start(std::move(routine)); }
+  RoutineRunner::Id StartRoutine(Routine routine);
   void StopRoutine(RoutineRunner::Id id) { routines_.Stop(id); }
   void StopAllRoutines() { routines_.StopAll(); }
   size_t RoutineCount() const { return routines_.Count(); }
@@ -74,6 +74,9 @@ class Component : public Object {
   bool awoken_ = false;
   bool started_ = false;
   bool enableCalled_ = false;  // OnEnable ran and OnDisable has not
+  bool routinesListed_ = false;  // in the world's list of routine owners
+  unsigned hooks_ = kAllHooks;   // the per-frame hooks its class overrides
+  uint64_t order_ = 0;           // attach order in the world
   RoutineRunner routines_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/scene/game_object.h"
+#include "platform/scene/world.h"
 
 namespace zx {
 
@@ -90,6 +91,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   }
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  owner_->world().HierarchyChanged();
   if (keepWorld) {
     SetPosition(pos);
     SetRotation(rot);

@@ -61,6 +61,11 @@ TypeInfo WithFactory(TypeInfo info, std::function<std::unique_ptr<Component>()> 
   return info;
 }
 
+TypeInfo WithClass(TypeInfo info, const std::type_info& type, unsigned hooks) {
+  info.SetClass(type, hooks);
+  return info;
+}
+
 }  // namespace detail
 
 }  // namespace zx

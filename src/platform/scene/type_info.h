@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/scene/fields.h"
@@ -13,6 +14,14 @@
 namespace zx {
 
 class Component;
+
+// Which per-frame hooks a component class overrides; the world walks only those that do.
+enum HookFlags : unsigned {
+  kHookUpdate = 1u << 0,
+  kHookFixedUpdate = 1u << 1,
+  kHookLateUpdate = 1u << 2,
+  kAllHooks = kHookUpdate | kHookFixedUpdate | kHookLateUpdate,
+};
 
 struct MessageInfo {
   std::string name;
@@ -33,6 +42,13 @@ class TypeInfo {
   std::unique_ptr<Component> Create() const { return create_ ? create_() : nullptr; }
   bool Creatable() const { return static_cast<bool>(create_); }
   void SetFactory(std::function<std::unique_ptr<Component>()> f) { create_ = std::move(f); }
+  // The C++ class this describes and the hooks it overrides (kAllHooks when unknown).
+  const std::type_info* CppType() const { return cppType_; }
+  unsigned Hooks() const { return hooks_; }
+  void SetClass(const std::type_info& type, unsigned hooks) {
+    cppType_ = &type;
+    hooks_ = hooks;
+  }
 
  private:
   template <typename T>
@@ -42,6 +58,8 @@ class TypeInfo {
   std::vector<FieldInfo> fields_;
   std::vector<MessageInfo> messages_;
   std::function<std::unique_ptr<Component>()> create_;
+  const std::type_info* cppType_ = nullptr;
+  unsigned hooks_ = kAllHooks;
 };
 
 template <typename T>
@@ -116,6 +134,16 @@ std::function<std::unique_ptr<Component>()> Factory() {
   }
 }
 
+// Taken inside the class, where `&T::Update` names the nearest declaration: it has the type
+// `void (Component::*)()` exactly when no class between T and Component declares the hook.
+template <typename U, typename F, typename L>
+constexpr unsigned HookMask(U, F, L) {
+  using Base = void (Component::*)();
+  return (std::is_same_v<U, Base> ? 0u : unsigned(kHookUpdate)) |
+         (std::is_same_v<F, Base> ? 0u : unsigned(kHookFixedUpdate)) |
+         (std::is_same_v<L, Base> ? 0u : unsigned(kHookLateUpdate));
+}
+
 }  // namespace detail
 
 // Declares a component class: its type info, its copy for Instantiate. Fields and messages are
@@ -124,9 +152,10 @@ std::function<std::unique_ptr<Component>()> Factory() {
  public:                                                                                  \
   using Super = BaseT;                                                                    \
   static const ::zx::TypeInfo& StaticType() {                                             \
-    static const ::zx::TypeInfo info =                                                    \
+    static const ::zx::TypeInfo info = ::zx::detail::WithClass(                           \
         ::zx::detail::WithFactory(::zx::detail::BuildType<T>(#T, &BaseT::StaticType()),   \
-                                  ::zx::detail::Factory<T>());                            \
+                                  ::zx::detail::Factory<T>()),                            \
+        typeid(T), ::zx::detail::HookMask(&T::Update, &T::FixedUpdate, &T::LateUpdate));  \
     return info;                                                                          \
   }                                                                                       \
   const ::zx::TypeInfo& Type() const override { return StaticType(); }                    \
@@ -136,6 +165,7 @@ std::function<std::unique_ptr<Component>()> Factory() {
 
 namespace detail {
 TypeInfo WithFactory(TypeInfo info, std::function<std::unique_ptr<Component>()> factory);
+TypeInfo WithClass(TypeInfo info, const std::type_info& type, unsigned hooks);
 }
 
 }  // namespace zx

@@ -14,6 +14,7 @@ World*& CurrentWorld() {
 }
 
 void MarkDestroying(GameObject& o) {
+  o.world().HierarchyChanged();
   o.Life()->destroying = true;
   for (auto& c : o.Components()) c->Life()->destroying = true;
   for (Transform* child : o.transform().Children()) MarkDestroying(child->gameObject());
@@ -53,6 +54,7 @@ void World::AddSystem(std::type_index type, std::unique_ptr<WorldSystem> system)
 }
 
 GameObject* World::CreateObject(std::string name, Transform* parent) {
+  HierarchyChanged();
   objects_.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name))));
   GameObject* o = objects_.back().get();
   o->sceneId_ = sceneId_;
@@ -64,13 +66,53 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
 }
 
 void World::Attach(Component& c) {
+  HierarchyChanged();
+  c.order_ = nextOrder_++;
+  const TypeInfo& type = c.Type();
+  c.hooks_ = type.CppType() && *type.CppType() == typeid(c) ? type.Hooks() : unsigned(kAllHooks);
   components_.push_back(&c);
+  if (c.hooks_ & kHookUpdate) updaters_.push_back(&c);
+  if (c.hooks_ & kHookFixedUpdate) fixedUpdaters_.push_back(&c);
+  if (c.hooks_ & kHookLateUpdate) lateUpdaters_.push_back(&c);
+  if (!c.routines_.Empty()) ListRoutines(c);
   unstarted_.push_back(&c);
+  startsPending_ = true;
   if (!staging_ && c.owner_->ActiveInHierarchy()) AwakeAndEnable(c);
+}
+
+void World::Unlist(Component& c) {
+  unlisted_ = true;
+  auto clear = [&](std::vector<Component*>& list) {
+    auto it = std::find(list.begin(), list.end(), &c);
+    if (it != list.end()) *it = nullptr;
+  };
+  clear(components_);
+  if (c.hooks_ & kHookUpdate) clear(updaters_);
+  if (c.hooks_ & kHookFixedUpdate) clear(fixedUpdaters_);
+  if (c.hooks_ & kHookLateUpdate) clear(lateUpdaters_);
+  if (c.routinesListed_) {
+    auto it = std::lower_bound(routineOwners_.begin(), routineOwners_.end(), c.order_,
+                               [](const RoutineOwner& r, uint64_t order) { return r.order < order; });
+    if (it != routineOwners_.end() && it->order == c.order_) it->owner = nullptr;
+    c.routinesListed_ = false;
+  }
+}
+
+void World::ListRoutines(Component& c) {
+  if (c.routinesListed_) return;
+  c.routinesListed_ = true;
+  auto it = std::lower_bound(routineOwners_.begin(), routineOwners_.end(), c.order_,
+                             [](const RoutineOwner& r, uint64_t order) { return r.order < order; });
+  size_t at = static_cast<size_t>(it - routineOwners_.begin());
+  routineOwners_.insert(it, {c.order_, &c});
+  // One that joins behind the walk's position waits for the next frame, as it would have
+  // in a walk over every component.
+  if (tickingRoutines_ && at <= routineCursor_) ++routineCursor_;
 }
 
 void World::AwakeAndEnable(Component& c) {
   if (!c.Alive()) return;
+  startsPending_ = true;
   if (!c.awoken_) {
     c.awoken_ = true;
     c.Awake();
@@ -82,6 +124,8 @@ void World::AwakeAndEnable(Component& c) {
 }
 
 void World::ActivateTree(GameObject& root) {
+  HierarchyChanged();
+  startsPending_ = true;
   root.activeInHierarchy_ = true;
   if (!staging_) {
     for (size_t i = 0; i < root.components_.size(); ++i) AwakeAndEnable(*root.components_[i]);
@@ -93,6 +137,7 @@ void World::ActivateTree(GameObject& root) {
 }
 
 void World::DeactivateTree(GameObject& root) {
+  HierarchyChanged();
   root.activeInHierarchy_ = false;
   for (size_t i = 0; i < root.components_.size(); ++i) {
     Component& c = *root.components_[i];
@@ -192,6 +237,7 @@ void World::Destroy(Object* object, float delay) {
     MarkDestroying(*g);
     doomedObjects_.push_back(g);
   } else if (auto* c = dynamic_cast<Component*>(object)) {
+    HierarchyChanged();
     c->Life()->destroying = true;
     doomedComponents_.push_back(c);
   }
@@ -217,6 +263,7 @@ void World::DontDestroyOnLoad(GameObject* object) {
 
 void World::DestroyComponentNow(Component* c) {
   if (!c->Life()->object || !c->owner_) return;
+  HierarchyChanged();
   c->Life()->destroying = true;
   c->routines_.StopAll();
   if (c->enableCalled_) {
@@ -224,8 +271,7 @@ void World::DestroyComponentNow(Component* c) {
     c->OnDisable();
   }
   if (c->awoken_) c->OnDestroy();
-  auto it = std::find(components_.begin(), components_.end(), c);
-  if (it != components_.end()) *it = nullptr;
+  Unlist(*c);
   auto& list = c->owner_->components_;
   for (auto& up : list) {
     if (up.get() == c) {
@@ -238,6 +284,7 @@ void World::DestroyComponentNow(Component* c) {
 
 void World::DestroyNow(GameObject* object) {
   if (!object->Life()->object) return;
+  HierarchyChanged();
   std::vector<GameObject*> tree;
   CollectTree(*object, tree);
   for (GameObject* o : tree) {
@@ -258,10 +305,7 @@ void World::DestroyNow(GameObject* object) {
   }
   object->transform_.SetParent(nullptr, false);
   for (GameObject* o : tree) {
-    for (auto& c : o->components_) {
-      auto it = std::find(components_.begin(), components_.end(), c.get());
-      if (it != components_.end()) *it = nullptr;
-    }
+    for (auto& c : o->components_) Unlist(*c);
     o->components_.clear();
   }
   for (GameObject* o : tree) {
@@ -283,8 +327,13 @@ void World::Collect() {
     doomedObjects_.clear();
     for (GameObject* o : objs) DestroyNow(o);
   }
-  components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
   objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+  if (!unlisted_ || walking_ > 0) return;
+  unlisted_ = false;
+  for (auto* list : {&components_, &updaters_, &fixedUpdaters_, &lateUpdaters_}) {
+    list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
+  }
+  std::erase_if(routineOwners_, [](const RoutineOwner& r) { return r.owner == nullptr; });
 }
 
 void World::ProcessDelayedDestroys() {
@@ -352,17 +401,34 @@ std::vector<GameObject*> World::RootObjects() const {
   return out;
 }
 
+// By index: components added during the walk join the list (and are skipped: not started).
 template <typename Fn>
-void World::ForEachLive(Fn&& fn) {
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
+void World::ForEachLive(std::vector<Component*>& list, Fn&& fn) {
+  ++walking_;
+  for (size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
     if (!c || !c->started_ || !c->enabled_ || c->Life()->destroying || !c->owner_->activeInHierarchy_) continue;
     fn(*c);
   }
+  --walking_;
+}
+
+// Routines step after Update, owner by owner in attach order.
+void World::TickRoutines() {
+  ++walking_;
+  tickingRoutines_ = true;
+  for (routineCursor_ = 0; routineCursor_ < routineOwners_.size(); ++routineCursor_) {
+    Component* c = routineOwners_[routineCursor_].owner;
+    if (c && !c->Life()->destroying && c->owner_->activeInHierarchy_) c->routines_.Tick();
+  }
+  tickingRoutines_ = false;
+  --walking_;
 }
 
 // Components wait here until they are awake, enabled and active; Start may add more.
 void World::RunStarts() {
+  if (!startsPending_) return;
+  startsPending_ = false;
   bool changed = false;
   for (size_t i = 0; i < unstarted_.size(); ++i) {
     Component* c = unstarted_[i].Get();
@@ -383,7 +449,7 @@ void World::RunFixedStep() {
   Time::State& t = Time::Mutable();
   t.inFixedStep = true;
   t.fixedNow += t.fixedDeltaTime;
-  ForEachLive([](Component& c) { c.FixedUpdate(); });
+  ForEachLive(fixedUpdaters_, [](Component& c) { c.FixedUpdate(); });
   for (WorldSystem* s : orderedSystems_) s->FixedStep(t.fixedDeltaTime);
   t.inFixedStep = false;
 }
@@ -413,12 +479,9 @@ void World::Frame(float unscaledDelta) {
 
   RunStarts();
   for (WorldSystem* s : orderedSystems_) s->BeforeUpdate();
-  ForEachLive([](Component& c) { c.Update(); });
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (c && !c->Life()->destroying && c->owner_->activeInHierarchy_) c->routines_.Tick();
-  }
-  ForEachLive([](Component& c) { c.LateUpdate(); });
+  ForEachLive(updaters_, [](Component& c) { c.Update(); });
+  TickRoutines();
+  ForEachLive(lateUpdaters_, [](Component& c) { c.LateUpdate(); });
   for (WorldSystem* s : orderedSystems_) s->AfterLateUpdate();
 
   ProcessDelayedDestroys();

@@ -72,6 +72,13 @@ class World {
   std::vector<GameObject*> RootObjects() const;
   size_t ObjectCount() const { return objects_.size(); }
 
+  // Changes whenever what GetComponent(s)InChildren could find may change: objects made,
+  // parented, activated or deactivated, components added, destruction requested or done.
+  // (Not tags or names: those are plain fields.) A behaviour can keep what it found while
+  // this stays the same.
+  uint64_t HierarchyRevision() const { return hierarchyRevision_; }
+  void HierarchyChanged() { ++hierarchyRevision_; }
+
   // One whole frame: fixed steps for the accumulated time, systems' BeforeUpdate, Update,
   // routines, LateUpdate, systems' AfterLateUpdate, then deferred destruction and scene changes.
   void Frame(float unscaledDelta);
@@ -114,13 +121,18 @@ class World {
 
   void AddSystem(std::type_index type, std::unique_ptr<WorldSystem> system);
   void Attach(Component& c);
+  // Takes the component out of every walk (its slots become null until the next Collect).
+  void Unlist(Component& c);
+  // A component that holds routines joins the routine walk, in attach order.
+  void ListRoutines(Component& c);
   void AwakeAndEnable(Component& c);
   void ActivateTree(GameObject& root);
   void DeactivateTree(GameObject& root);
   void RunStarts();
   void RunFixedStep();
   template <typename Fn>
-  void ForEachLive(Fn&& fn);
+  void ForEachLive(std::vector<Component*>& list, Fn&& fn);
+  void TickRoutines();
   void ProcessDelayedDestroys();
   void DestroyNow(GameObject* object);
   void DestroyComponentNow(Component* c);
@@ -130,6 +142,26 @@ class World {
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;
+  // The components whose class overrides each hook, in attach order (a subsequence of
+  // components_), so a frame does not walk the many that have nothing to do.
+  std::vector<Component*> updaters_;
+  std::vector<Component*> fixedUpdaters_;
+  std::vector<Component*> lateUpdaters_;
+  // Components that have held routines, by attach order; a destroyed one leaves a null owner.
+  struct RoutineOwner {
+    uint64_t order;
+    Component* owner;
+  };
+  std::vector<RoutineOwner> routineOwners_;
+  size_t routineCursor_ = 0;
+  bool tickingRoutines_ = false;
+  int walking_ = 0;  // inside a walk of the lists above: Collect leaves them as they are
+  bool unlisted_ = false;
+  // Something may have become ready to start (woken, enabled, activated) since the last start
+  // pass: without it the pass has nothing to do and is skipped.
+  bool startsPending_ = true;
+  uint64_t nextOrder_ = 1;
+  uint64_t hierarchyRevision_ = 1;
   std::vector<Ref<Component>> unstarted_;  // the start pass walks only these
   struct Delayed { std::shared_ptr<ObjectLife> life; double at; };
   std::vector<Delayed> delayed_;

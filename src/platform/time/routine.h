@@ -91,6 +91,8 @@ class RoutineRunner {
   void StopAll();
   void Tick();
   size_t Count() const;
+  // No routine held, not even a stopped one waiting to be let go: Tick would do nothing.
+  bool Empty() const { return entries_.empty(); }
 
  private:
   struct Entry {
