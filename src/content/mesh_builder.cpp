@@ -118,8 +118,10 @@ void MeshBuilder::Lathe(const std::vector<Vector2>& profile, int sides, bool smo
       float u0 = static_cast<float>(i) / static_cast<float>(sides), u1 = static_cast<float>(i + 1) / static_cast<float>(sides);
       uint32_t ia = Vertex(a, normalAt(i), {u0, p0.y}), ib = Vertex(b, normalAt(i), {u0, p1.y});
       uint32_t ic = Vertex(c, normalAt(i + 1), {u1, p1.y}), id = Vertex(d, normalAt(i + 1), {u1, p0.y});
-      // Clockwise seen from outside for a profile that runs upwards.
-      idx.insert(idx.end(), {ia, ib, ic, ia, ic, id});
+      // Clockwise seen from outside for a profile that runs upwards; a corner on the axis
+      // leaves one of the two triangles without area.
+      if (p1.x != 0.0f) idx.insert(idx.end(), {ia, ib, ic});
+      if (p0.x != 0.0f) idx.insert(idx.end(), {ia, ic, id});
     }
   }
 }

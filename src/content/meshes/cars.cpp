@@ -172,7 +172,7 @@ Result<MeshData> Wheel(const Json& p) {
   b.SetPlacement({}, Quaternion::Euler(0, 0, -90));
   float hw = w * 0.5f, rim = r * (size == 2 ? 0.55f : 0.62f);
   b.SetColor(Grey(0.16f));
-  b.Lathe({{rim, -hw}, {r * 0.93f, -hw}, {r, -hw * 0.7f}, {r, hw * 0.7f}, {r * 0.93f, hw}, {rim, hw}}, sides, true);
+  b.Lathe({{rim, -hw}, {r, -hw * 0.75f}, {r, hw * 0.75f}, {rim, hw}}, sides, true);
   if (size == 2) {
     b.SetColor(Grey(0.12f));
     for (int i = 0; i < sides; ++i) {
@@ -289,7 +289,7 @@ Result<MeshData> Suspension(const Json& p) {
     float y = h * 0.1f + h * 0.8f * static_cast<float>(i) / static_cast<float>(coils * 2);
     profile.push_back({i % 2 ? r + wire : r - wire, y});
   }
-  b.Lathe(profile, 6, false);
+  b.Lathe(profile, 5, false);
   b.SetSubMesh(1);
   b.SetColor(Color::White());
   b.Cylinder({0, 0, 0}, r * 1.2f, h * 0.08f, 6);
