@@ -38,7 +38,8 @@ void ParticleSystem::Describe(TypeBuilder<ParticleSystem>& t) {
       .Field("shapeRadius", &ParticleSystem::shapeRadius)
       .Field("blend", &ParticleSystem::blend)
       .Field("texture", &ParticleSystem::texture)
-      .Field("randomSeed", &ParticleSystem::randomSeed);
+      .Field("randomSeed", &ParticleSystem::randomSeed)
+      .Field("stopAction", &ParticleSystem::stopAction);
 }
 
 void ParticleSystem::Awake() {
@@ -54,7 +55,9 @@ void ParticleSystem::OnDisable() { gameObject().world().GetSystem<ParticleSimula
 
 void ParticleSystem::Play() {
   if (!seeded_) {
-    rng_ = randomSeed ? randomSeed : 1;
+    // Seed 0: every copy of a spawned effect scatters its own way.
+    uint32_t seed = randomSeed ? randomSeed : static_cast<uint32_t>(InstanceId() * 2654435761u);
+    rng_ = seed ? seed : 1;
     seeded_ = true;
   }
   if (!playing_) {
@@ -63,6 +66,7 @@ void ParticleSystem::Play() {
     EmitOverTime(-1.0f, 0.0f);
   }
   playing_ = true;
+  played_ = true;
   paused_ = false;
 }
 
@@ -144,6 +148,13 @@ void ParticleSystem::Simulate(float dt) {
     p.position += p.velocity * dt;
     ++i;
   }
+  FinishIfDone();
+}
+
+// A system that never played is a template waiting for its cue, not a finished effect.
+void ParticleSystem::FinishIfDone() {
+  if (stopAction != ParticleStopAction::Destroy || !played_ || playing_ || !particles_.empty()) return;
+  gameObject().world().Destroy(&gameObject());
 }
 
 Vector3 ParticleSystem::ToWorld(const Vector3& p) const {

@@ -14,6 +14,10 @@ namespace zx {
 enum class ParticleSpace { Local, World };
 ZX_ENUM_NAMES(zx::ParticleSpace, "Local", "World")
 
+// What a system does once it has played, stopped and its last particle has died.
+enum class ParticleStopAction { None, Destroy };
+ZX_ENUM_NAMES(zx::ParticleStopAction, "None", "Destroy")
+
 struct ParticleBurst {
   float time = 0.0f;  // seconds into each cycle
   int count = 10;
@@ -35,7 +39,8 @@ struct Particle {
 //   {"type": "ParticleSystem", "rateOverTime": 40, "startLifetime": 1.2, "startSpeed": 2,
 //    "startSize": 0.6, "endSize": 2, "colorOverLifetime": ["#d9a066cc", "#d9a06600"],
 //    "gravity": -0.2, "simulationSpace": "World", "bursts": [[0, 20]], "maxParticles": 200}
-// The pool holds maxParticles, allocated once; emission beyond it is dropped.
+// The pool holds maxParticles, allocated once; emission beyond it is dropped. A one-shot
+// effect sets "looping": false and "stopAction": "Destroy" so its object goes when it is done.
 class ParticleSystem : public Component {
   ZX_COMPONENT(ParticleSystem, Component)
  public:
@@ -59,7 +64,8 @@ class ParticleSystem : public Component {
   float shapeRadius = 0.1f;
   BlendMode blend = BlendMode::Alpha;
   TextureSource texture{"soft", Json::object(), nullptr};
-  uint32_t randomSeed = 1;
+  uint32_t randomSeed = 1;  // 0: a seed of its own per object
+  ParticleStopAction stopAction = ParticleStopAction::None;
 
   static void Describe(TypeBuilder<ParticleSystem>& t);
   void Awake() override;
@@ -89,9 +95,10 @@ class ParticleSystem : public Component {
   float Random01();
   void Spawn();
   void EmitOverTime(float from, float to);
+  void FinishIfDone();
 
   std::vector<Particle> particles_;
-  bool playing_ = false, paused_ = false;
+  bool playing_ = false, paused_ = false, played_ = false;
   float time_ = 0, emitDebt_ = 0;
   uint32_t rng_ = 1;
   bool seeded_ = false;

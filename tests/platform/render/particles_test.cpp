@@ -102,6 +102,32 @@ TEST(Particles, LocalSpaceFollowsTheEmitterWorldSpaceStaysBehind) {
   }
 }
 
+TEST(Particles, TheDestroyStopActionRemovesAOneShotOnceItsLastParticleDiesButNotOneThatNeverPlayed) {
+  Emitter e([](ParticleSystem& p) {
+    p.looping = false;
+    p.duration = 0.1f;
+    p.rateOverTime = 0;
+    p.bursts = {{0.0f, 4}};
+    p.startLifetime = 0.5f;
+  });
+  Ref<GameObject> effect = e.object;
+  e.ps->stopAction = ParticleStopAction::Destroy;
+  GameObject* waiting = e.world.CreateObject("Waiting");
+  waiting->SetActive(false);
+  auto* cue = waiting->AddComponent<ParticleSystem>();
+  cue->playOnAwake = false;
+  cue->stopAction = ParticleStopAction::Destroy;
+  waiting->SetActive(true);
+  e.ps->Play();
+  EXPECT_EQ(e.ps->ParticleCount(), 4);
+  e.Run(0.4f);
+  EXPECT_TRUE(effect) << "done emitting, particles still alive";
+  e.Run(0.2f);
+  EXPECT_FALSE(effect);
+  EXPECT_EQ(e.world.Find("Emitter"), nullptr);
+  EXPECT_NE(e.world.Find("Waiting"), nullptr) << "a system waiting for its cue is not finished";
+}
+
 TEST(Particles, TheSameSeedRepeats) {
   auto run = [] {
     Emitter e([](ParticleSystem& p) { p.rateOverTime = 20; p.randomness = 0.5f; p.randomSeed = 7; });
