@@ -94,7 +94,7 @@ bool InRacingLevel() {
 
 bool InDustLevel() {
   LevelDataManager* l = Levels();
-  return l && l->CurrentTheme == Theme::EArizona;
+  return l && l->IsItDustLevel();
 }
 
 bool IsCurrentLevel(Theme theme, int level) {

@@ -169,7 +169,6 @@ TEST(CourseLayouts, TheTenArizonaCoursesLiveUpToTheirNames) {
     const Course& course = c.value();
     std::set<std::string> tags = Tags(course);
     EXPECT_EQ(course.name, names[i]);
-    EXPECT_EQ(course.dust, i != 7) << file;
     EXPECT_GE(course.coins.size(), 25u) << file;
     EXPECT_GE(course.checkpoints.size(), 1u) << file;
     EXPECT_EQ(tags.count("elevatorTrigger") + tags.count("holdthegas"), i == 7 ? 2u : 0u) << file;

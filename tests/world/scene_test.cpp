@@ -11,6 +11,8 @@
 #include "levels/level_data_manager.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/particles.h"
+#include "platform/render/skid_marks.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
 #include "platform/storage/log.h"
@@ -52,6 +54,15 @@ class LevelSceneTest : public ::testing::Test {
       world->Frame(1.0f / 60);
     }
     return world->Scenes().ActiveName() == name;
+  }
+  // The Arizona level in its theme scene with the player's car in it.
+  GameObject* EnterLevel(int level) {
+    Prefs::SetInt(LoadingScreen::kFirstLaunchKey, 0);
+    EXPECT_TRUE(world->Scenes().LoadNow("LoadingScene").ok());
+    levels().CurrentLevel = level;
+    EXPECT_TRUE(world->Scenes().LoadNow("_Scenes/Theme01").ok());
+    Frames(2);
+    return world->FindWithTag("car");
   }
   GameEngine& engine() { return *GameData::data->mGameEngine; }
   LevelDataManager& levels() { return *GameData::data->mLevelDataManager; }
@@ -152,6 +163,23 @@ TEST_F(LevelSceneTest, TheAutopilotTakesTheCoinsOnItsLine) {
   EXPECT_GE(engine().singleRunCoins, 10);
   EXPECT_EQ(engine().singleRunCoinsAmountToCollect, static_cast<int>(Autopilot::LevelCourse()->coins.size()));
   EXPECT_GT(engine().secondsSinceRaceStart, 10);
+}
+
+TEST_F(LevelSceneTest, WheelsRaiseSandDustInTheDesertAndSmokeAndMarksInTheCanyonAtDusk) {
+  struct Case { int level; bool dust; };
+  for (Case c : {Case{2, true}, Case{7, false}}) {
+    GameObject* car = EnterLevel(c.level);
+    ASSERT_NE(car, nullptr);
+    Transform* smoke = car->transform().Find("SmokeRL");
+    ASSERT_NE(smoke, nullptr);
+    Color puff = smoke->gameObject().GetComponent<ParticleSystem>()->ColorAt(0);
+    EXPECT_EQ(puff.r > puff.b + 0.2f, c.dust) << "level " << c.level << ": sand-coloured only with dust";
+    engine().pressingForwardButton = true;
+    Frames(40);
+    engine().pressingForwardButton = false;
+    auto* marks = world->FindObjectOfType<SkidMarks>();
+    EXPECT_EQ(marks && marks->MarkCount() > 0, !c.dust) << "level " << c.level << ": marks only without dust";
+  }
 }
 
 }  // namespace

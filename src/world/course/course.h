@@ -79,7 +79,6 @@ struct Mechanism {
 
 struct Course {
   std::string name;
-  bool dust = true;
   bool flyThrough = false;  // the camera tours the course before the start
   bool dusk = false;        // a canyon at dusk instead of the midday desert
   float startX = 0, startY = 0;   // placeholder car spot on the road
