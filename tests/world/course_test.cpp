@@ -170,6 +170,9 @@ TEST(CourseLayouts, TheTenArizonaCoursesLiveUpToTheirNames) {
     std::set<std::string> tags = Tags(course);
     EXPECT_EQ(course.name, names[i]);
     EXPECT_GE(course.coins.size(), 25u) << file;
+    for (const Vector3& coin : course.coins) {
+      EXPECT_GT(coin.x, course.startX + 4) << file << ": a coin the waiting car would take before the count starts";
+    }
     EXPECT_GE(course.checkpoints.size(), 1u) << file;
     EXPECT_EQ(tags.count("elevatorTrigger") + tags.count("holdthegas"), i == 7 ? 2u : 0u) << file;
     EXPECT_EQ(tags.count("seesaw"), i == 3 ? 1u : 0u) << file;

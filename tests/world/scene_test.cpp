@@ -162,6 +162,9 @@ TEST_F(LevelSceneTest, TheAutopilotTakesTheCoinsOnItsLine) {
   EXPECT_EQ(engine().failreason, FailReason::ENone);
   EXPECT_GE(engine().singleRunCoins, 10);
   EXPECT_EQ(engine().singleRunCoinsAmountToCollect, static_cast<int>(Autopilot::LevelCourse()->coins.size()));
+  EXPECT_EQ(engine().singleRunCoins + static_cast<int>(world->FindAllWithTag("dollar").size()),
+            engine().singleRunCoinsAmountToCollect)
+      << "every coin gone from the course counts for the run";
   EXPECT_GT(engine().secondsSinceRaceStart, 10);
 }
 

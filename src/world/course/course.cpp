@@ -14,6 +14,9 @@ namespace {
 using nlohmann::json;
 
 constexpr float kSampleStep = 1.5f;  // length of the straight slabs that make up a curve
+// A coin this close ahead of the start spot touches the waiting car and is taken before the
+// first gas starts the race and resets the run's count: half a bus plus a coin's reach.
+constexpr float kStartClearance = 4.5f;
 constexpr float kKillDepth = 2.0f;   // height of the out-of-bounds volumes
 // A car leaves a kicker flatter than the lip: its suspension gives and its wheelbase spans
 // the curve. Flights are planned with this share of the lip angle.
@@ -181,7 +184,17 @@ class Builder {
     }
   }
 
+  // Narrows a stretch that coins are spread over to the part clear of the waiting car.
+  bool ClearOfStart(float& x0, float& length) const {
+    float from = course.startX + kStartClearance;
+    if (x0 >= from) return true;
+    length -= from - x0;
+    x0 = from;
+    return length > 0;
+  }
+
   void CoinsAlong(float x0, float length, int count, float lift = kCoinLift) {
+    if (!ClearOfStart(x0, length)) return;
     for (int i = 0; i < count; ++i) {
       float x = x0 + length * (static_cast<float>(i) + 1.0f) / (static_cast<float>(count) + 1.0f);
       float y = 0;
@@ -526,6 +539,7 @@ class Builder {
 
   // Coins on a straight that is not part of the current strip.
   void CoinsAt(float x0, float length, int count) {
+    if (!ClearOfStart(x0, length)) return;
     for (int i = 0; i < count; ++i) {
       float x = x0 + length * (static_cast<float>(i) + 1.0f) / (static_cast<float>(count) + 1.0f);
       course.coins.push_back({x, y_ + kCoinLift, 0});
