@@ -24,6 +24,7 @@ constexpr float kCoinPitchStep = 0.05f;
 constexpr float kCoinPitchHold = 0.5f;   // s between coins that keeps the scale rising
 constexpr float kImpactSpeedSqr = 35;    // squared m/s below which a bump is silent
 constexpr float kBoxBreakSpeed = 10;
+constexpr size_t kMaxGroundHits = 16;  // live spark and dust effects per car
 
 float Toward(float from, float to) { return to - from >= 0 ? 1.0f : -1.0f; }
 
@@ -120,8 +121,20 @@ void CoinCollisionHandler::Update() {
   if (lastCoinSoundTimeDelta > kCoinPitchHold) lastCoinSoundPitch = 1;
 }
 
-void CoinCollisionHandler::Spawn(const Ref<GameObject>& effect, const Vector3& at, const Quaternion& rotation) {
-  if (effect) gameObject().world().Instantiate(*effect, at, rotation);
+// Templates wait inactive in the scene; their copies play at once.
+GameObject* CoinCollisionHandler::Spawn(const Ref<GameObject>& effect, const Vector3& at, const Quaternion& rotation) {
+  if (!effect) return nullptr;
+  GameObject* copy = gameObject().world().Instantiate(*effect, at, rotation);
+  copy->SetActive(true);
+  return copy;
+}
+
+// Faces the effect out of the surface that was hit, so sparks and dust fly off it.
+void CoinCollisionHandler::SpawnGroundHit(const Ref<GameObject>& effect, const ContactPoint& contact) {
+  if (!effect) return;
+  std::erase_if(groundHits_, [](const Ref<GameObject>& e) { return !e; });
+  if (groundHits_.size() >= kMaxGroundHits) return;
+  groundHits_.push_back(Spawn(effect, contact.point, Quaternion::FromToRotation(Vector3::Forward(), contact.normal)));
 }
 
 void CoinCollisionHandler::TakeCoin(GameObject& coin) {
@@ -163,8 +176,8 @@ void CoinCollisionHandler::OnCollisionEnter(const Collision& collision) {
     return;
   }
   for (const ContactPoint& c : collision.contacts) {
-    Spawn(groundHitSparks, c.point, Quaternion::Identity());
-    Spawn(groundHitDust, c.point, Quaternion::Identity());
+    SpawnGroundHit(groundHitSparks, c);
+    SpawnGroundHit(groundHitDust, c);
   }
   float sqr = collision.relativeVelocity.SqrMagnitude();
   if (sqr <= kImpactSpeedSqr || hitSource.empty()) return;

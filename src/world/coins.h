@@ -10,6 +10,7 @@ namespace zx {
 
 class AudioSource;
 class CarHealthHandler;
+struct ContactPoint;
 class ParticleSystem;
 
 // Spins a coin and, with a magnet, pulls its "dollar" parent toward the car.
@@ -60,7 +61,12 @@ class CoinCollisionHandler : public Behaviour {
  private:
   AudioSource* MakeSource(const std::string& clip, bool positional);
   void TakeCoin(GameObject& coin);
-  void Spawn(const Ref<GameObject>& effect, const Vector3& at, const Quaternion& rotation);
+  GameObject* Spawn(const Ref<GameObject>& effect, const Vector3& at, const Quaternion& rotation);
+  void SpawnGroundHit(const Ref<GameObject>& effect, const ContactPoint& contact);
+
+  // Ground-hit effects of this car still playing; a car scraping along the road would
+  // otherwise start a pair at every new contact.
+  std::vector<Ref<GameObject>> groundHits_;
 };
 
 // A nitro canister: one more nitro charge for this run.

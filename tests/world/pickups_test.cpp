@@ -6,6 +6,7 @@
 #include "core/game_engine.h"
 #include "app/game_types.h"
 #include "platform/physics/collider.h"
+#include "platform/render/particles.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/world.h"
 #include "platform/storage/log.h"
@@ -55,6 +56,27 @@ class PickupTest : public ::testing::Test {
   }
   void Wait(float seconds) {
     for (float t = 0; t < seconds - 1e-4f; t += 0.02f) world->Frame(0.02f);
+  }
+
+  // An inactive one-shot template, as a car prefab carries it.
+  GameObject* OneShot(const std::string& name) {
+    GameObject* o = world->CreateObject(name, &car->transform());
+    o->SetActive(false);
+    auto* ps = o->AddComponent<ParticleSystem>();
+    ps->looping = false;
+    ps->duration = 0.1f;
+    ps->rateOverTime = 0;
+    ps->bursts = {{0.0f, 3}};
+    ps->startLifetime = 0.3f;
+    ps->stopAction = ParticleStopAction::Destroy;
+    return o;
+  }
+  std::vector<GameObject*> Copies(const std::string& name) {
+    std::vector<GameObject*> out;
+    for (GameObject* o : world->RootObjects()) {
+      if (o->name == name + "(Clone)" && o->Alive()) out.push_back(o);
+    }
+    return out;
   }
 
   GameEngine& engine() { return *GameData::data->mGameEngine; }
@@ -142,6 +164,35 @@ TEST_F(PickupTest, ANitroBonusLastsOneRunUnlessNitroIsBoughtMeanwhile) {
   engine().nitroBonusAdded = false;  // what buying nitro does
   engine().LevelRestartPressed();
   EXPECT_FLOAT_EQ(player().nitroLevel, 3) << "bought since, so kept";
+}
+
+TEST_F(PickupTest, BodyHitsSparkAtEveryContactUpToACapAndTheSparksGoWhenDone) {
+  pickups->groundHitSparks = OneShot("Sparks");  // no dust template: skipped
+  GameObject* ground = world->CreateObject("Ground");
+  Collision hit;
+  hit.gameObject = ground;
+  hit.contacts = {{{1, 0, 0}, {0, 1, 0}}, {{2, 0.5f, 0}, {0, 1, 0}}};
+  pickups->OnCollisionEnter(hit);
+  std::vector<GameObject*> sparks = Copies("Sparks");
+  ASSERT_EQ(sparks.size(), 2u);
+  for (GameObject* s : sparks) {
+    EXPECT_TRUE(s->ActiveInHierarchy());
+    EXPECT_EQ(s->GetComponent<ParticleSystem>()->ParticleCount(), 3);
+    EXPECT_NEAR(s->transform().Forward().y, 1, 1e-4f) << "sprays out of the surface";
+  }
+  EXPECT_NEAR(sparks[1]->transform().Position().x, 2, 1e-4f);
+
+  for (int i = 0; i < 40; ++i) pickups->OnCollisionEnter(hit);  // scraping along the road
+  EXPECT_EQ(Copies("Sparks").size(), 16u);
+  Wait(0.5f);
+  EXPECT_TRUE(Copies("Sparks").empty());
+  pickups->OnCollisionEnter(hit);
+  EXPECT_EQ(Copies("Sparks").size(), 2u) << "room again once the old ones are gone";
+
+  Wait(0.5f);
+  ground->tag = "box";
+  pickups->OnCollisionEnter(hit);
+  EXPECT_TRUE(Copies("Sparks").empty()) << "a box shatters instead";
 }
 
 TEST_F(PickupTest, BoxesShatterOnlyAboveTenMetresPerSecond) {

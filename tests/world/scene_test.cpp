@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "cameras/car_camera.h"
@@ -63,6 +64,11 @@ class LevelSceneTest : public ::testing::Test {
     EXPECT_TRUE(world->Scenes().LoadNow("_Scenes/Theme01").ok());
     Frames(2);
     return world->FindWithTag("car");
+  }
+  int Live(const std::string& name) const {
+    int n = 0;
+    for (GameObject* o : world->RootObjects()) n += o->name == name && o->Alive();
+    return n;
   }
   GameEngine& engine() { return *GameData::data->mGameEngine; }
   LevelDataManager& levels() { return *GameData::data->mLevelDataManager; }
@@ -166,6 +172,26 @@ TEST_F(LevelSceneTest, TheAutopilotTakesTheCoinsOnItsLine) {
             engine().singleRunCoinsAmountToCollect)
       << "every coin gone from the course counts for the run";
   EXPECT_GT(engine().secondsSinceRaceStart, 10);
+}
+
+TEST_F(LevelSceneTest, AHardLandingThrowsUpSparksAndDustThatClearAwaySoon) {
+  GameObject* car = EnterLevel(2);
+  ASSERT_NE(car, nullptr);
+  car->transform().SetPosition(car->transform().Position() + Vector3(0, 8, 0));
+  car->transform().SetRotation(Quaternion::Euler(-12, 90, 0));  // nose down: the front strikes first
+  auto* body = car->GetComponent<Rigidbody>();
+  body->SetVelocity({0, -6, 0});
+  int sparks = 0, dust = 0;
+  for (int i = 0; i < 90; ++i) {
+    Frames(1);
+    sparks = std::max(sparks, Live("GroundHitSparks(Clone)"));
+    dust = std::max(dust, Live("GroundHitDust(Clone)"));
+  }
+  EXPECT_GT(sparks, 0);
+  EXPECT_GT(dust, 0);
+  EXPECT_LE(sparks + dust, 16) << "one car keeps a handful of these at most";
+  Frames(120);
+  EXPECT_EQ(Live("GroundHitSparks(Clone)") + Live("GroundHitDust(Clone)"), 0);
 }
 
 TEST_F(LevelSceneTest, WheelsRaiseSandDustInTheDesertAndSmokeAndMarksInTheCanyonAtDusk) {
