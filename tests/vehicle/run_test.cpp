@@ -118,6 +118,42 @@ TEST_F(RunTest, SpikesWreckTheCarAsOutOfBounds) {
   EXPECT_EQ(health->carHealth, 0);
 }
 
+// Counts what a wheel tells its car about spikes, in place of the health handler that would
+// wreck the car at the first word.
+class SpikeCounter : public Behaviour {
+  ZX_COMPONENT(SpikeCounter, Behaviour)
+ public:
+  int hits = 0;
+  static void Describe(TypeBuilder<SpikeCounter>& t) { t.Message("SpikesHit", &SpikeCounter::SpikesHit); }
+  void SpikesHit() { ++hits; }
+};
+
+TEST_F(CarTest, AWheelOnSpikesTellsItsCarEverySecondStepAndForgetsOnceOffThem) {
+  Build("[" + Box("Spikes", 5, 0.25f, {10, 0.5f, 12}, "spikes") + "," + Box("Plain", 25, 0.25f, {10, 0.5f, 12}) + "]");
+  GameObject* car = world->CreateObject("Car");
+  car->transform().SetPosition({45, 1, 0});  // over nothing
+  car->transform().SetRotation(Quaternion::Euler(0, 90, 0));
+  car->AddComponent<Rigidbody>()->isKinematic = true;
+  auto* counter = car->AddComponent<SpikeCounter>();
+  auto* wheel = world->CreateObject("WheelRL", &car->transform())->AddComponent<Wheel>();
+  wheel->dontChangeTireSize = true;
+  Steps(1);
+  struct Step { float x; int hits; bool flag; };
+  const Step steps[] = {
+      {5, 1, true}, {5, 1, false}, {5, 2, true}, {5, 2, false},  // four steps on spikes, two hits
+      {5, 3, true}, {25, 3, false}, {5, 4, true},                // plain ground clears the flag
+      {45, 4, false}, {5, 5, true},                              // so does the air
+  };
+  int n = 0;
+  for (const Step& s : steps) {
+    car->transform().SetPosition({s.x, 1, 0});
+    Steps(1);
+    EXPECT_EQ(counter->hits, s.hits) << "step " << n;
+    EXPECT_EQ(wheel->isSpikeHit, s.flag) << "step " << n;
+    ++n;
+  }
+}
+
 TEST_F(RunTest, TheFinishRecordsTheTimeOnceAndShowsTheSuccessASecondLater) {
   Start(Box("Finish", 40, 2, {1, 4, 12}, "finishline", true));
   Gas(true);
