@@ -30,6 +30,8 @@ namespace {
 
 // Casters this far towards the sun beyond the view slice still throw shadows into it.
 constexpr float kCasterReach = 120.0f;
+// Opaque indices handed to the rasteriser at a time.
+constexpr uint32_t kFlushIndices = 12000;
 
 struct Target {
   GLuint fbo = 0;
@@ -431,7 +433,17 @@ void Renderer::Impl::DrawCamera(const Camera& cam, const Scene& scene, const Tar
   SetBlend(BlendMode::Opaque);
   // Near to far, then the sky only where nothing was drawn: hidden pixels are never shaded.
   std::sort(opaque.begin(), opaque.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.distance < b.distance; });
-  for (const MeshDraw& d : opaque) DrawMesh(d);
+  // A software rasteriser only starts shading at a flush: handing over the nearest geometry early
+  // lets it shade while the rest is still being set up.
+  uint32_t sinceFlush = 0;
+  for (const MeshDraw& d : opaque) {
+    DrawMesh(d);
+    sinceFlush += d.count;
+    if (sinceFlush >= kFlushIndices) {
+      glFlush();
+      sinceFlush = 0;
+    }
+  }
   if (cam.clearFlags == CameraClear::Skybox) {
     DrawSky(cam, scene, aspect);
   }
