@@ -109,6 +109,29 @@ TEST(CourseChain, TheDesignFlightClearsTheGapAndASlowCarDoesNot) {
   EXPECT_TRUE(canyonKills);
 }
 
+TEST(CourseChain, WhatFallsIntoAGapComesToRestOnItsFloorInsideTheOutOfBoundsVolume) {
+  for (const char* floor : {"canyon", "ground"}) {
+    Course c = Build(json::array({{{"type", "flat"}, {"length", 20}},
+                                  {{"type", "slope"}, {"length", 20}, {"rise", 5}},
+                                  {{"type", "kicker"}, {"length", 5}, {"angle", 15}, {"speed", 16}},
+                                  {{"type", "gap"}, {"floor", floor}},
+                                  {{"type", "flat"}, {"length", 20}},
+                                  {{"type", "finish"}}}));
+    int gaps = 0;
+    for (const Volume& v : c.volumes) {
+      if (v.tag != "outofbounds" || v.size.x > 150) continue;  // the catch-all far below the course
+      ++gaps;
+      float left = v.center.x - v.size.x / 2, right = v.center.x + v.size.x / 2, bottom = v.center.y - v.size.y / 2;
+      bool held = std::any_of(c.solids.begin(), c.solids.end(), [&](const Solid& s) {
+        return s.angle == 0 && std::fabs(s.center.y + s.size.y / 2 - bottom) < 0.01f &&
+               s.center.x - s.size.x / 2 <= left && s.center.x + s.size.x / 2 >= right;
+      });
+      EXPECT_TRUE(held) << floor << " gap at x " << v.center.x;
+    }
+    EXPECT_EQ(gaps, 1) << floor;
+  }
+}
+
 TEST(CourseTags, EachPieceCarriesTheTagsTheCarReactsTo) {
   Course c = Build(json::array({{{"type", "flat"}, {"length", 30}},
                                 {{"type", "kicker"}, {"speed", 16}},

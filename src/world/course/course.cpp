@@ -320,16 +320,20 @@ class Builder {
 
   void GapFloor(Params& p, float x0, float x1, float low) {
     std::string floor = p.Str("floor", "canyon");
+    // A car that drops in ends its run in the volume and comes to rest on the floor below it,
+    // in view, instead of falling through the picture of the ground.
     if (floor == "canyon") {
       float bottom = low - p.Num("depth", 14);
       Dip(x0, x1, bottom);
       course.volumes.push_back({{(x0 + x1) * 0.5f, bottom + kKillDepth * 0.5f, 0},
                                 {x1 - x0 + 2, kKillDepth, 30},
                                 "outofbounds"});
+      Slab({x0 - 1, bottom}, {x1 + 1, bottom}, "Untagged", Look::Sand);
     } else if (floor == "ground") {
       course.volumes.push_back({{(x0 + x1) * 0.5f, floor_ + kKillDepth * 0.5f, 0},
                                 {x1 - x0, kKillDepth, 30},
                                 "outofbounds"});
+      Slab({x0, floor_}, {x1, floor_}, "Untagged", Look::Sand);
     } else if (floor == "solid") {
       // A sand floor below both ends: a short landing is rough but not the end.
       float bottom = low - p.Num("depth", 2.5f);
