@@ -80,18 +80,20 @@ void MeshBuilder::Quad(const Vector3& a, const Vector3& b, const Vector3& c, con
   idx.insert(idx.end(), {ia, ib, ic, ia, ic, id});
 }
 
-void MeshBuilder::Box(const Vector3& c, const Vector3& s) {
+void MeshBuilder::Box(const Vector3& c, const Vector3& s) { BoxFaces(c, s, kAllFaces); }
+
+void MeshBuilder::BoxFaces(const Vector3& c, const Vector3& s, unsigned faces) {
   Vector3 h = s * 0.5f;
   Vector3 p[8] = {{c.x - h.x, c.y - h.y, c.z - h.z}, {c.x + h.x, c.y - h.y, c.z - h.z},
                   {c.x + h.x, c.y + h.y, c.z - h.z}, {c.x - h.x, c.y + h.y, c.z - h.z},
                   {c.x - h.x, c.y - h.y, c.z + h.z}, {c.x + h.x, c.y - h.y, c.z + h.z},
                   {c.x + h.x, c.y + h.y, c.z + h.z}, {c.x - h.x, c.y + h.y, c.z + h.z}};
-  Quad(p[0], p[3], p[2], p[1]);  // -z
-  Quad(p[5], p[6], p[7], p[4]);  // +z
-  Quad(p[4], p[7], p[3], p[0]);  // -x
-  Quad(p[1], p[2], p[6], p[5]);  // +x
-  Quad(p[3], p[7], p[6], p[2]);  // +y
-  Quad(p[4], p[0], p[1], p[5]);  // -y
+  if (faces & kFaceMinusZ) Quad(p[0], p[3], p[2], p[1]);
+  if (faces & kFacePlusZ) Quad(p[5], p[6], p[7], p[4]);
+  if (faces & kFaceMinusX) Quad(p[4], p[7], p[3], p[0]);
+  if (faces & kFacePlusX) Quad(p[1], p[2], p[6], p[5]);
+  if (faces & kFacePlusY) Quad(p[3], p[7], p[6], p[2]);
+  if (faces & kFaceMinusY) Quad(p[4], p[0], p[1], p[5]);
 }
 
 void MeshBuilder::Lathe(const std::vector<Vector2>& profile, int sides, bool smooth) {

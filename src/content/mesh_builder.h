@@ -29,6 +29,10 @@ class MeshBuilder {
   void Quad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d);
   void Quad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, Vector2 uvA, Vector2 uvC);
   void Box(const Vector3& centre, const Vector3& size);
+  // Only the named faces of a box, for parts whose other faces lie against something.
+  static constexpr unsigned kFaceMinusZ = 1, kFacePlusZ = 2, kFaceMinusX = 4, kFacePlusX = 8, kFacePlusY = 16,
+                            kFaceMinusY = 32, kAllFaces = 63;
+  void BoxFaces(const Vector3& centre, const Vector3& size, unsigned faces);
   // Along +y from y = 0 to height, faces smooth around unless flat.
   void Cylinder(const Vector3& base, float radius, float height, int sides, bool caps = true, bool smooth = true);
   void Cone(const Vector3& base, float radius, float height, int sides);

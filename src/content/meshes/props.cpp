@@ -129,8 +129,12 @@ MeshData Container(const Json& p) {
   for (int i = 0; i < ribs; ++i) {
     float x0 = -hx + step * static_cast<float>(i);
     b.SetColor(Color::White());
-    b.Box({x0 + step * 0.3f, s.y * 0.5f, -hz + depth * 0.5f}, {step * 0.5f, s.y - 0.2f, depth});
-    b.Box({x0 + step * 0.3f, s.y * 0.5f, hz - depth * 0.5f}, {step * 0.5f, s.y - 0.2f, depth});
+    // The ribs' backs lie on the wall and their ends are a few centimetres: neither is drawn.
+    constexpr unsigned kSides = MeshBuilder::kFaceMinusX | MeshBuilder::kFacePlusX;
+    b.BoxFaces({x0 + step * 0.3f, s.y * 0.5f, -hz + depth * 0.5f}, {step * 0.5f, s.y - 0.2f, depth},
+               MeshBuilder::kFaceMinusZ | kSides);
+    b.BoxFaces({x0 + step * 0.3f, s.y * 0.5f, hz - depth * 0.5f}, {step * 0.5f, s.y - 0.2f, depth},
+               MeshBuilder::kFacePlusZ | kSides);
   }
   b.SetColor(Shade(Color::White(), 0.7f));
   b.Box({0, s.y - 0.05f, 0}, {s.x, 0.1f, s.z});
