@@ -1,13 +1,15 @@
 // The whole frame of Arizona level 2 (fixed steps, behaviours, render and the HUD) at 1280x720 on
 // the medium preset (index 3), offscreen, with the gas held. `frame_bench --shots=DIR` instead
-// writes the HUD, the success screen and the failure screen of the screens test level as
-// DIR/run-hud.png, DIR/success-3-stars.png and DIR/failure.png.
+// plays real Arizona courses and writes DIR/run-hud.png (the autopilot on Great Jump),
+// DIR/success-3-stars.png (the autopilot's three-star finish of container hopping) and
+// DIR/failure.png (container hopping taken too slowly: the car drops between the stacks).
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 
@@ -18,6 +20,7 @@
 #include "core/game_engine.h"
 #include "levels/level_data_manager.h"
 #include "playerdata/player_data_manager.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/quality.h"
 #include "platform/render/renderer.h"
@@ -29,6 +32,7 @@
 #include "platform/storage/paths.h"
 #include "platform/ui/ui_system.h"
 #include "vehicle/level_run.h"
+#include "world/autopilot.h"
 
 namespace {
 
@@ -116,31 +120,85 @@ bool Shot(const std::filesystem::path& file) {
   return static_cast<bool>(w);
 }
 
+constexpr int kGreatJump = 2;
+constexpr int kContainerHopping = 6;  // the autopilot beats the goal time and takes every coin here
+constexpr float kTooSlow = 9;         // m/s: short of the next stack from a container hopping kicker
+
+bool EnterArizona(Stage& s, int level, bool autopilot) {
+  zx::GameData::data->mLevelDataManager->CurrentTheme = zx::Theme::EArizona;
+  zx::GameData::data->mLevelDataManager->CurrentLevel = level;
+  if (!s.Enter("_Scenes/Theme01")) return false;
+  s.engine().LevelRestartPressed();
+  if (autopilot) s.world->CreateObject("Autopilot")->AddComponent<zx::Autopilot>();
+  return true;
+}
+
+bool ResultShown(bool success) {
+  const zx::LevelResultScreens* r = zx::LevelResultScreens::current;
+  return r && (success ? r->SucceededCanvasVisible() : r->FailedCanvasVisible());
+}
+
+// Plays without drawing until a result screen is up, then lets it settle on screen.
+bool PlayUntilResult(Stage& s, bool success, int settle, const std::function<void()>& drive = [] {}) {
+  for (int i = 0; i < 60 * 240 && !ResultShown(success); ++i) {
+    drive();
+    s.world->Frame(kStep);
+  }
+  if (!ResultShown(success)) return false;
+  for (int i = 0; i < settle; ++i) s.world->Frame(kStep);
+  s.Frames(2);
+  return true;
+}
+
+bool Fail(const std::string& why) {
+  std::cerr << "frame_bench: " << why << '\n';
+  return false;
+}
+
+bool RunShot(Stage& s, const std::filesystem::path& file) {
+  if (!EnterArizona(s, kGreatJump, true)) return false;
+  for (int i = 0; i < 60 * 25; ++i) s.world->Frame(kStep);
+  s.Frames(2);
+  return Shot(file);
+}
+
+bool SuccessShot(Stage& s, const std::filesystem::path& file) {
+  if (!EnterArizona(s, kContainerHopping, true)) return false;
+  if (!PlayUntilResult(s, true, 150)) return Fail("container hopping: the autopilot did not finish");
+  if (s.engine().AmountOfStars() != 3) {
+    return Fail("container hopping: " + std::to_string(s.engine().AmountOfStars()) + " stars, not three (" +
+                std::to_string(s.engine().raceWinnerTime) + " s, " + std::to_string(s.engine().singleRunCoins) + " of " +
+                std::to_string(s.engine().singleRunCoinsAmountToCollect) + " coins)");
+  }
+  return Shot(file);
+}
+
+bool FailureShot(Stage& s, const std::filesystem::path& file) {
+  if (!EnterArizona(s, kContainerHopping, false)) return false;
+  // The race camera puts the car in on the first frame.
+  auto crawl = [&] {
+    zx::GameObject* car = s.world->FindWithTag("car");
+    auto* body = car ? car->GetComponent<zx::Rigidbody>() : nullptr;
+    s.engine().pressingForwardButton = body && body->Velocity().Magnitude() < kTooSlow;
+  };
+  if (!PlayUntilResult(s, false, 40, crawl)) return Fail("container hopping: a slow car did not fail");
+  if (s.engine().failreason != zx::FailReason::EOutOfBounds) {
+    return Fail(std::string("container hopping: failed as ") + std::string(zx::EnumName(s.engine().failreason)));
+  }
+  return Shot(file);
+}
+
 int WriteShots(const std::filesystem::path& dir) {
   Stage& s = TheStage();
   if (!s.ok) return 1;
   zx::QualitySettings::SetLevel(kMediumPreset);
-  zx::GameData::data->mPlayerDataManager->coins = 1250;
-  zx::GameData::data->mPlayerDataManager->notes = 12;
-  zx::GameData::data->mPlayerDataManager->nitroLevel = 3;
-  if (!s.Enter("test/screens")) return 1;
-  s.engine().pressingForwardButton = true;
-  s.Frames(70);
-  if (!Shot(dir / "run-hud.png")) return 1;
-  for (int i = 0; i < 1200 && !(zx::LevelResultScreens::current && zx::LevelResultScreens::current->SucceededCanvasVisible()); ++i) {
-    s.Frame();
-  }
-  s.Frames(150);
-  if (!Shot(dir / "success-3-stars.png")) return 1;
-  if (!s.Enter("test/screens")) return 1;
-  s.engine().LevelRestartPressed();
-  s.engine().pressingForwardButton = true;
-  s.Frames(60);
-  s.engine().pressingForwardButton = false;
-  s.engine().failreason = zx::FailReason::EOutOfBounds;
-  if (zx::LevelResultScreens::current) zx::LevelResultScreens::current->ToggleFailedCanvas();
-  s.Frames(40);
-  return Shot(dir / "failure.png") ? 0 : 1;
+  zx::PlayerDataManager& player = *zx::GameData::data->mPlayerDataManager;
+  player.coins = 1250;
+  player.notes = 12;
+  player.nitroLevel = 3;
+  bool ok = RunShot(s, dir / "run-hud.png") && SuccessShot(s, dir / "success-3-stars.png") &&
+            FailureShot(s, dir / "failure.png");
+  return ok ? 0 : 1;
 }
 
 }  // namespace
