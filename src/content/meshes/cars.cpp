@@ -184,7 +184,9 @@ Result<MeshData> Wheel(const Json& p) {
   }
   b.SetSubMesh(1);
   b.SetColor(Color::White());
-  b.Lathe({{0, -hw * 0.8f}, {rim, -hw * 0.8f}, {rim, hw * 0.8f}, {0, hw * 0.8f}}, sides, false);
+  // Two discs: the band between them would sit hidden inside the tyre.
+  b.Lathe({{0, -hw * 0.8f}, {rim, -hw * 0.8f}}, sides, false);
+  b.Lathe({{rim, hw * 0.8f}, {0, hw * 0.8f}}, sides, false);
   b.SetColor(Grey(0.55f));
   b.Box({0, 0, 0}, {rim * 0.45f, w * 0.85f, rim * 0.45f});
   b.SetSubMesh(2);
@@ -280,7 +282,7 @@ Result<MeshData> Suspension(const Json& p) {
   int level = std::clamp(Int(p, "level", 0), 0, 2);
   float r = 0.08f + 0.03f * static_cast<float>(level), wire = 0.018f + 0.008f * static_cast<float>(level);
   float h = 0.45f + 0.1f * static_cast<float>(level);
-  int coils = 5 + level;
+  int coils = 3 + level;
   MeshBuilder b;
   b.SetColor(Color::White());
   // Ridged like a coil seen from the side, at a fraction of a real helix's triangles.
@@ -289,7 +291,7 @@ Result<MeshData> Suspension(const Json& p) {
     float y = h * 0.1f + h * 0.8f * static_cast<float>(i) / static_cast<float>(coils * 2);
     profile.push_back({i % 2 ? r + wire : r - wire, y});
   }
-  b.Lathe(profile, 5, false);
+  b.Lathe(profile, 4, false);
   b.SetSubMesh(1);
   b.SetColor(Color::White());
   b.Cylinder({0, 0, 0}, r * 1.2f, h * 0.08f, 6);
