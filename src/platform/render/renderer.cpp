@@ -163,8 +163,8 @@ struct Renderer::Impl {
   const DrawUniforms* draw = &surfaceDraws[0];
   GLuint emptyVao = 0, streamVao = 0, streamVbo = 0;
   GLsizeiptr streamCapacity = 0;
-  // Static casters' depth, kept while its window holds; the per-frame map adds moving casters.
-  GLuint shadowFbo = 0, shadowTex = 0, staticFbo = 0, staticTex = 0, shadowSample = 0;
+  // Static casters' depth, kept while its window holds; the per-frame map holds moving casters.
+  GLuint shadowFbo = 0, shadowTex = 0, staticFbo = 0, staticTex = 0, movingSample = 0;
   int shadowSize = 0;
   ShadowCacheKey staticKey;
   int staticShadowRenders = 0;
@@ -276,6 +276,7 @@ Status Renderer::Impl::Init() {
     surfaces[i].Use();
     glUniform1i(surfaces[i].Uniform("uTex"), 0);
     glUniform1i(surfaces[i].Uniform("uShadowMap"), 1);
+    glUniform1i(surfaces[i].Uniform("uMovingShadowMap"), 2);
     surfaceDraws[i] = LookUp(surfaces[i]);
   }
   glUseProgram(0);
@@ -512,8 +513,10 @@ void Renderer::Impl::RenderShadowMap(const Camera& cam, const Scene& scene, floa
               distance > cam.nearClipPlane && !cam.orthographic;
   if (!shadowsOn) return;
   // Never render into a map while it is bound for sampling.
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, 0);
+  for (GLenum unit : {GL_TEXTURE1, GL_TEXTURE2}) {
+    glActiveTexture(unit);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
   glActiveTexture(GL_TEXTURE0);
   EnsureShadowMap(q.shadowMapSize);
 
@@ -566,25 +569,24 @@ void Renderer::Impl::RenderShadowMap(const Camera& cam, const Scene& scene, floa
     ++staticShadowRenders;
   }
 
-  // Moving casters go over a copy of the static depth; with none in reach the static map serves.
-  // Small ones share one merged draw: depth needs no material.
-  shadowSample = staticTex;
+  // Moving casters get a map of their own, cleared each frame, that surfaces read beside the
+  // static one; with none in reach the static map stands in for it. Small casters share one
+  // merged draw: depth needs no material.
+  movingSample = staticTex;
   shadowBatch.Clear();
-  bool copied = false;
+  bool cleared = false;
   for (MeshRenderer* r : scene.dynamic) {
     if (!r->castShadows || !InMask(cam.cullingMask, r->gameObject().layer)) continue;
     glm::mat4 model = ModelMatrix(r->transform());
     const Mesh& mesh = *r->GetMesh();
     Bounds b = TransformBounds(mesh.LocalBounds(), model);
     if (!lightFrustum.Intersects(b) || TooSmallToSee(b)) continue;
-    if (!copied) {
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, staticFbo);
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
-      glBlitFramebuffer(0, 0, shadowSize, shadowSize, 0, 0, shadowSize, shadowSize, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    if (!cleared) {
       glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
       glViewport(0, 0, shadowSize, shadowSize);
-      shadowSample = shadowTex;
-      copied = true;
+      glClear(GL_DEPTH_BUFFER_BIT);
+      movingSample = shadowTex;
+      cleared = true;
     }
     bool small = mesh.Data().VertexCount() <= DynamicBatch::kMaxVertices;
     for (int s = 0; s < mesh.SubMeshCount(); ++s) {
@@ -646,7 +648,9 @@ void Renderer::Impl::SetFrameUniforms(const Scene& scene) {
   glUniform4f(surface.Uniform("uShadowParams"), depthBias, strength, distance, shadowTexel);
   glUniform1f(surface.Uniform("uNormalBias"), normalBias);
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadowsOn ? shadowSample : 0);
+  glBindTexture(GL_TEXTURE_2D, shadowsOn ? staticTex : 0);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, shadowsOn ? movingSample : 0);
   glActiveTexture(GL_TEXTURE0);
 }
 

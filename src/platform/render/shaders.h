@@ -43,7 +43,8 @@ in vec3 vShadow;
 out vec4 oColor;
 uniform vec4 uColor;
 uniform sampler2D uTex;
-uniform sampler2DShadow uShadowMap;
+uniform sampler2DShadow uShadowMap;     // static casters, kept between frames
+uniform sampler2DShadow uMovingShadowMap;  // this frame's moving casters (or the static map again)
 uniform int uHasTex;
 uniform int uShadows;   // 0 off, 1 on
 uniform float uGloss;
@@ -61,12 +62,14 @@ float Shadow(float d) {
   float lit;
 #ifdef SOFT_SHADOWS
   float t = uShadowParams.w;
-    lit = 0.25 * (texture(uShadowMap, vec3(vShadow.xy + vec2(-t, -t), z)) +
-                  texture(uShadowMap, vec3(vShadow.xy + vec2(t, -t), z)) +
-                  texture(uShadowMap, vec3(vShadow.xy + vec2(-t, t), z)) +
-                  texture(uShadowMap, vec3(vShadow.xy + vec2(t, t), z)));
+  lit = 0.0;
+  for (int i = 0; i < 4; ++i) {
+    vec3 at = vec3(vShadow.xy + vec2(i == 0 || i == 2 ? -t : t, i < 2 ? -t : t), z);
+    lit += 0.25 * min(texture(uShadowMap, at), texture(uMovingShadowMap, at));
+  }
 #else
-  lit = texture(uShadowMap, vec3(vShadow.xy, z));
+  vec3 at = vec3(vShadow.xy, z);
+  lit = min(texture(uShadowMap, at), texture(uMovingShadowMap, at));
 #endif
   float fade = clamp((uShadowParams.z - d) / (0.15 * uShadowParams.z), 0.0, 1.0);
   return 1.0 - (1.0 - lit) * uShadowParams.y * fade;
