@@ -14,7 +14,8 @@ namespace zx {
 
 namespace {
 
-constexpr float kCell = 48.0f;
+// The race camera looks far along the course, so small cells cull little and cost draws.
+constexpr float kCell = 128.0f;
 
 using Key = std::tuple<const Texture*, float, float, float, bool, int, bool, bool, int, int, int>;
 
