@@ -49,6 +49,7 @@ class AudioSource : public Component {
   void Pause();
   void UnPause();
   bool IsPlaying() const;
+  bool IsPaused() const { return paused_; }
   void PlayOneShot(const std::shared_ptr<AudioClip>& c, float volumeScale = 1.0f);
   // Playback position of the clip in seconds.
   float PlaybackTime() const;

@@ -164,7 +164,10 @@ void AudioSystem::AfterLateUpdate() {
   GameObject* cam = world ? world->FindWithTag("MainCamera") : nullptr;
   Vector3 listener = cam ? cam->transform().Position() : Vector3::Zero();
   if (world) {
-    for (AudioSource* s : world->FindObjectsOfType<AudioSource>()) s->Refresh(listener);
+    // Idle sources are left alone: Play brings a source up to date before it starts.
+    for (AudioSource* s : world->FindObjectsOfType<AudioSource>()) {
+      if (s->IsPlaying() || s->IsPaused()) s->Refresh(listener);
+    }
   }
   std::erase_if(detached_, [](unsigned s) {
     ALint state = 0;

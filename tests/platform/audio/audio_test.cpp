@@ -69,6 +69,21 @@ TEST_F(AudioTest, PitchAndGainReachTheMixer) {
   EXPECT_EQ(s->AppliedGain(), 0.0f);
 }
 
+TEST_F(AudioTest, AnIdleSourceStartsWithWhatWasSetMeanwhileAndAPausedOneKeepsFollowing) {
+  AudioSource* s = Source({0, 0, 0}, true);
+  world.Frame(kFrame);
+  s->volume = 0.3f;
+  s->pitch = 1.2f;
+  world.Frame(kFrame);
+  s->Play();
+  EXPECT_NEAR(s->AppliedGain(), 0.3f, 1e-5f) << "no frame needed between the change and the start";
+  EXPECT_NEAR(s->AppliedPitch(), 1.2f, 1e-5f);
+  s->Pause();
+  s->volume = 0.7f;
+  world.Frame(kFrame);
+  EXPECT_NEAR(s->AppliedGain(), 0.7f, 1e-5f);
+}
+
 TEST_F(AudioTest, RolloffAtHalfTheMaximumDistance) {
   struct Case {
     AudioRolloffMode mode;
