@@ -5,6 +5,7 @@
 
 #include "platform/scene/component.h"
 #include "platform/scene/game_object.h"
+#include "vehicle/wheel.h"
 
 namespace zx {
 
@@ -28,7 +29,7 @@ class AnimateCoin : public Behaviour {
 };
 
 // The pick-up side of a car: coins, fireworks, boxes and the thumps of body contacts.
-class CoinCollisionHandler : public Behaviour {
+class CoinCollisionHandler : public Behaviour, public BoxShatterer {
   ZX_COMPONENT(CoinCollisionHandler, Behaviour)
  public:
   Ref<GameObject> explosion;
@@ -54,6 +55,8 @@ class CoinCollisionHandler : public Behaviour {
   void OnTriggerEnter(Collider& other) override;
   void OnCollisionEnter(const Collision& collision) override;
   void ShatterTheBox(GameObject* box, float speed);
+  // Box-breaking tyres call this through the wheel.
+  void ShatterTheBox(GameObject& box, float carSpeed) override { ShatterTheBox(&box, carSpeed); }
 
   // Pitch the next coin sound plays at; for tests and the HUD.
   float NextCoinPitch() const { return lastCoinSoundPitch; }

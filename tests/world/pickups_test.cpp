@@ -202,6 +202,14 @@ TEST_F(PickupTest, BoxesShatterOnlyAboveTenMetresPerSecond) {
   EXPECT_TRUE(box->ActiveSelf());
   pickups->ShatterTheBox(box, 10.5f);
   EXPECT_FALSE(box->ActiveSelf());
+
+  // A wheel with box-breaking tyres finds the handler on its car the same way.
+  BoxShatterer* forWheels = car->GetComponent<BoxShatterer>();
+  ASSERT_EQ(forWheels, pickups);
+  GameObject* second = world->CreateObject("Box");
+  second->tag = "box";
+  forWheels->ShatterTheBox(*second, 12);
+  EXPECT_FALSE(second->ActiveSelf());
 }
 
 }  // namespace
