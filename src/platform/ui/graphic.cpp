@@ -145,11 +145,7 @@ Vector2 Text::Extent(float size, float width) const {
   return {w, lineHeight * static_cast<float>(lines.size())};
 }
 
-int Text::ShownSize() const {
-  if (!bestFit) return fontSize;
-  RectTransform* rt = Rect();
-  if (!rt) return maxSize;
-  Vector2 box = rt->Size();
+int Text::BestFit(Vector2 box) const {
   for (int size = maxSize; size > minSize; --size) {
     Vector2 e = Extent(static_cast<float>(size), box.x);
     if (e.x <= box.x + 0.5f && e.y <= box.y + 0.5f) return size;
@@ -157,29 +153,49 @@ int Text::ShownSize() const {
   return minSize;
 }
 
-void Text::DrawPass(UiBatch& batch, const Affine2& m, const zx::Rect& r, Vector2 offset, Color c, float size) const {
-  const Font* font = Font::Get(fontStyle);
+int Text::ShownSize() const {
+  if (!bestFit) return fontSize;
+  RectTransform* rt = Rect();
+  if (!rt) return maxSize;
+  FitKey key{text, Font::Get(fontStyle), rt->Size(), minSize, maxSize, wrap, lineSpacing};
+  if (fitSize_ < 0 || !(key == fitFor_)) {
+    fitSize_ = BestFit(key.box);
+    fitFor_ = std::move(key);
+  }
+  return fitSize_;
+}
+
+std::vector<PlacedGlyph> Text::Place(const Font& font, const zx::Rect& r, float size) const {
+  std::vector<PlacedGlyph> out;
   float k = size / Font::kBakeSize;
   std::vector<TextLine> lines = Layout(size, r.w);
-  float lineHeight = font->LineHeight() * k * lineSpacing;
+  float lineHeight = font.LineHeight() * k * lineSpacing;
   float block = lineHeight * static_cast<float>(lines.size());
   int column = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
   float top = row == 0 ? r.YMax() : row == 1 ? r.Center().y + block * 0.5f : r.y + block;
   // Extra line spacing is shared above and below each line.
-  float baseline = top - font->Ascent() * k - (lineHeight - font->LineHeight() * k) * 0.5f;
-  std::string texture = fontStyle == FontStyle::Bold ? "font:1" : "font:0";
+  float baseline = top - font.Ascent() * k - (lineHeight - font.LineHeight() * k) * 0.5f;
   for (const TextLine& line : lines) {
     float x = column == 0 ? r.x : column == 1 ? r.Center().x - line.width * 0.5f : r.XMax() - line.width;
-    x += offset.x;
     for (uint32_t cp : line.chars) {
-      const Glyph* g = font->Find(cp);
+      const Glyph* g = font.Find(cp);
       if (!g) continue;
-      zx::Rect quad{x + g->x0 * k, baseline + offset.y + g->y0 * k, (g->x1 - g->x0) * k, (g->y1 - g->y0) * k};
-      batch.Textured(m, quad, {g->u0, g->v0, g->u1 - g->u0, g->v1 - g->v0}, c, texture, 2);
+      zx::Rect quad{x + g->x0 * k, baseline + g->y0 * k, (g->x1 - g->x0) * k, (g->y1 - g->y0) * k};
+      if (quad.w > 0 && quad.h > 0) out.push_back({quad, {g->u0, g->v0, g->u1 - g->u0, g->v1 - g->v0}});
       x += g->advance * k;
     }
     baseline -= lineHeight;
   }
+  return out;
+}
+
+const std::vector<PlacedGlyph>& Text::Placed(const zx::Rect& r, float size) const {
+  const Font* font = Font::Get(fontStyle);
+  PlacementKey key{text, font, size, r, alignment, wrap, lineSpacing};
+  if (key == placedFor_) return placed_;
+  placed_ = font ? Place(*font, r, size) : std::vector<PlacedGlyph>{};
+  placedFor_ = std::move(key);
+  return placed_;
 }
 
 void Text::Draw(UiBatch& batch, const Affine2& m, const zx::Rect& r, float alpha) const {
@@ -187,21 +203,23 @@ void Text::Draw(UiBatch& batch, const Affine2& m, const zx::Rect& r, float alpha
   Color c = color * tint;
   c.a *= alpha;
   if (c.a <= 0.001f) return;
-  auto size = static_cast<float>(ShownSize());
-  if (shadow) {
-    Color s = shadowColor;
-    s.a *= c.a;
-    DrawPass(batch, m, r, shadowOffset, s, size);
-  }
-  if (outline && outlineWidth > 0) {
-    Color o = outlineColor;
-    o.a *= c.a;
-    for (int i = 0; i < 8; ++i) {
-      float a = static_cast<float>(i) * 3.14159265f / 4.0f;
-      DrawPass(batch, m, r, {std::cos(a) * outlineWidth, std::sin(a) * outlineWidth}, o, size);
+  static const std::string regular = "font:0", bold = "font:1";
+  const std::string& texture = fontStyle == FontStyle::Bold ? bold : regular;
+  const std::vector<PlacedGlyph>& glyphs = Placed(r, static_cast<float>(ShownSize()));
+  Color s = shadowColor, o = outlineColor;
+  s.a *= c.a;
+  o.a *= c.a;
+  if (shadow && s.a > 0.001f) {
+    for (const PlacedGlyph& g : glyphs) {
+      zx::Rect moved{g.quad.x + shadowOffset.x, g.quad.y + shadowOffset.y, g.quad.w, g.quad.h};
+      batch.Textured(m, moved, g.uv, s, texture);
     }
   }
-  DrawPass(batch, m, r, {0, 0}, c, size);
+  // Every glyph's outline goes under every glyph, so neighbours' outlines never cover a letter.
+  if (outline && outlineWidth > 0 && o.a > 0.001f) {
+    for (const PlacedGlyph& g : glyphs) batch.Outline(m, g.quad, g.uv, o, texture, outlineWidth);
+  }
+  for (const PlacedGlyph& g : glyphs) batch.Textured(m, g.quad, g.uv, c, texture);
 }
 
 namespace {

@@ -67,6 +67,12 @@ struct TextLine {
   float width = 0;  // at size 1
 };
 
+// A glyph set in a text's rectangle (local units) and its piece of the font atlas.
+struct PlacedGlyph {
+  zx::Rect quad;
+  zx::Rect uv;
+};
+
 // A label. Lines break at '\n' and, with wrap, between words. With bestFit the size is the
 // largest from maxSize down to minSize at which the text fits its rectangle.
 class Text : public Graphic {
@@ -97,8 +103,36 @@ class Text : public Graphic {
   Vector2 Extent(float size, float width) const;
   void Draw(UiBatch& batch, const Affine2& m, const zx::Rect& r, float alpha) const override;
 
+  // The glyphs as drawn in `r` at `size`; kept until the text or what places it changes.
+  const std::vector<PlacedGlyph>& Placed(const zx::Rect& r, float size) const;
+
  private:
-  void DrawPass(UiBatch& batch, const Affine2& m, const zx::Rect& r, Vector2 offset, Color c, float size) const;
+  // What the kept glyphs and best fit were worked out from.
+  struct PlacementKey {
+    std::string text;
+    const Font* font = nullptr;
+    float size = 0;
+    zx::Rect box;
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+    bool wrap = true;
+    float lineSpacing = 1;
+    bool operator==(const PlacementKey&) const = default;
+  };
+  struct FitKey {
+    std::string text;
+    const Font* font = nullptr;
+    Vector2 box;
+    int minSize = 0, maxSize = 0;
+    bool wrap = true;
+    float lineSpacing = 1;
+    bool operator==(const FitKey&) const = default;
+  };
+  std::vector<PlacedGlyph> Place(const Font& font, const zx::Rect& r, float size) const;
+  int BestFit(Vector2 box) const;
+  mutable PlacementKey placedFor_;
+  mutable std::vector<PlacedGlyph> placed_;
+  mutable FitKey fitFor_;
+  mutable int fitSize_ = -1;
 };
 
 // Clips the drawing and the pointer of its children to its rectangle.

@@ -56,7 +56,10 @@ Rect RectTransform::LocalRect() const {
     Vector2 screen = Canvas::ScreenSize();
     return {0, 0, screen.x / s, screen.y / s};
   }
-  Rect parent = ParentRect()->LocalRect();
+  return LocalRectIn(ParentRect()->LocalRect());
+}
+
+Rect RectTransform::LocalRectIn(const Rect& parent) const {
   float w = (anchorMax.x - anchorMin.x) * parent.w + sizeDelta.x;
   float h = (anchorMax.y - anchorMin.y) * parent.h + sizeDelta.y;
   return {-pivot.x * w, -pivot.y * h, w, h};
@@ -69,7 +72,10 @@ Affine2 RectTransform::ToScreen() const {
     return {s, 0, 0, s, 0, 0};
   }
   RectTransform* parent = ParentRect();
-  Rect pr = parent->LocalRect();
+  return ToScreenIn(parent->ToScreen(), parent->LocalRect());
+}
+
+Affine2 RectTransform::ToScreenIn(const Affine2& parentToScreen, const Rect& pr) const {
   Vector2 anchorLo{pr.x + anchorMin.x * pr.w, pr.y + anchorMin.y * pr.h};
   Vector2 anchorHi{pr.x + anchorMax.x * pr.w, pr.y + anchorMax.y * pr.h};
   Vector2 at = anchorLo + Vector2{(anchorHi.x - anchorLo.x) * pivot.x, (anchorHi.y - anchorLo.y) * pivot.y} + AnchoredPosition();
@@ -78,12 +84,12 @@ Affine2 RectTransform::ToScreen() const {
   float cs = std::cos(angle), sn = std::sin(angle);
   float sx = t.localScale.x, sy = t.localScale.y;
   Affine2 local{cs * sx, sn * sx, -sn * sy, cs * sy, at.x, at.y};
-  return parent->ToScreen() * local;
+  return parentToScreen * local;
 }
 
-Rect RectTransform::ScreenRect() const {
-  Rect r = LocalRect();
-  Affine2 m = ToScreen();
+Rect RectTransform::ScreenRect() const { return ScreenBounds(ToScreen(), LocalRect()); }
+
+Rect RectTransform::ScreenBounds(const Affine2& m, const Rect& r) {
   Vector2 corners[] = {m.Apply({r.x, r.y}), m.Apply({r.XMax(), r.y}), m.Apply({r.x, r.YMax()}), m.Apply({r.XMax(), r.YMax()})};
   float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
   for (Vector2 c : corners) {
@@ -95,9 +101,10 @@ Rect RectTransform::ScreenRect() const {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
-bool RectTransform::ContainsScreenPoint(Vector2 p) const {
-  Vector2 local = ToScreen().Inverse().Apply(p);
-  Rect r = LocalRect();
+bool RectTransform::ContainsScreenPoint(Vector2 p) const { return Contains(ToScreen(), LocalRect(), p); }
+
+bool RectTransform::Contains(const Affine2& toScreen, const Rect& r, Vector2 p) {
+  Vector2 local = toScreen.Inverse().Apply(p);
   return local.x >= r.x && local.x < r.XMax() && local.y >= r.y && local.y < r.YMax();
 }
 

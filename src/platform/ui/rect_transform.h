@@ -12,6 +12,7 @@ struct Rect {
   Vector2 Center() const { return {x + w * 0.5f, y + h * 0.5f}; }
   float XMax() const { return x + w; }
   float YMax() const { return y + h; }
+  bool operator==(const Rect&) const = default;
 };
 
 // 2D affine map: p' = (a*x + c*y + tx, b*x + d*y + ty).
@@ -50,6 +51,12 @@ class RectTransform : public Component {
   // Screen pixels, origin bottom left (bounds when rotated).
   Rect ScreenRect() const;
   bool ContainsScreenPoint(Vector2 p) const;
+  // LocalRect and ToScreen from the parent's own, for walks down a tree that have them at hand.
+  Rect LocalRectIn(const Rect& parentLocal) const;
+  Affine2 ToScreenIn(const Affine2& parentToScreen, const Rect& parentLocal) const;
+  // The screen bounds of `local` placed by `toScreen`, and whether it holds a screen point.
+  static Rect ScreenBounds(const Affine2& toScreen, const Rect& local);
+  static bool Contains(const Affine2& toScreen, const Rect& local, Vector2 p);
   // Sets the anchors to one point with the given size.
   void SetSize(Vector2 size);
   RectTransform* ParentRect() const;

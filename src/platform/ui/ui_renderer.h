@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/ui/ui_batch.h"
 
@@ -19,10 +20,18 @@ class UiRenderer {
   void Draw(const UiBatch& batch, int width, int height);
 
  private:
+  struct Program {
+    unsigned id = 0;
+    int screenLoc = -1;
+  };
   bool Init();
   unsigned Texture(const std::string& name);
-  unsigned program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
-  int screenLoc_ = -1;
+  const Program& ProgramFor(UiBatch::Program p) const;
+  Program shape_, quad_, outline_;
+  // One vertex array per vertex format; both read the one index buffer.
+  unsigned shapeVao_ = 0, quadVao_ = 0, shapeVertices_ = 0, quadVertices_ = 0, indexBuffer_ = 0;
+  std::vector<uint32_t> indices_;  // every command's, one after the other
+  unsigned white_ = 0;
   bool failed_ = false;
   struct Tex { unsigned id = 0; int version = 0; };
   std::map<std::string, Tex> textures_;

@@ -23,10 +23,11 @@ int Depth(const Transform& t) {
   return d;
 }
 
-std::vector<Canvas*> RootCanvases(World& world) {
+// The enabled ones of `roots` (in attach order), lowest sortOrder first.
+std::vector<Canvas*> Enabled(const std::vector<Canvas*>& roots) {
   std::vector<Canvas*> out;
-  for (Canvas* c : world.FindObjectsOfType<Canvas>()) {
-    if (c->Enabled() && Canvas::RootOf(c->gameObject()) == c) out.push_back(c);
+  for (Canvas* c : roots) {
+    if (c->Enabled()) out.push_back(c);
   }
   std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
   return out;
@@ -38,22 +39,34 @@ struct Target {
   bool clipped;
 };
 
-// Walks a canvas tree in drawing order.
+// Where a widget's own space is on the screen. A walk works it out from the parent's, once
+// per widget, instead of each widget climbing to its canvas again.
+struct Place {
+  Affine2 toScreen;
+  Rect local;
+};
+
+// Walks a canvas tree in drawing order; `parent` is null where the parent has no rect transform.
 template <typename Visit>
-void Walk(GameObject& g, std::vector<Rect>& clips, const Visit& visit) {
+void Walk(GameObject& g, const Place* parent, std::vector<Rect>& clips, const Visit& visit) {
   if (!g.ActiveInHierarchy()) return;
   if (Canvas* nested = g.GetComponent<Canvas>(); nested && !nested->Enabled()) return;
   RectTransform* rt = g.GetComponent<RectTransform>();
+  Place place;
+  if (rt) {
+    place = parent ? Place{rt->ToScreenIn(parent->toScreen, parent->local), rt->LocalRectIn(parent->local)}
+                   : Place{rt->ToScreen(), rt->LocalRect()};
+  }
   Mask* mask = g.GetComponent<Mask>();
   bool masking = rt && mask && mask->Enabled();
-  if (rt) {
-    for (Graphic* gr : g.GetComponents<Graphic>()) {
-      if (!gr->Enabled() || (masking && !mask->showMaskGraphic)) continue;
-      visit(*gr, *rt, clips);
+  if (rt && !(masking && !mask->showMaskGraphic)) {
+    for (const auto& c : g.Components()) {
+      auto* gr = dynamic_cast<Graphic*>(c.get());
+      if (gr && gr->Alive() && gr->Enabled()) visit(*gr, place, clips);
     }
   }
   if (masking) {
-    Rect r = rt->ScreenRect();
+    Rect r = RectTransform::ScreenBounds(place.toScreen, place.local);
     if (!clips.empty()) {
       const Rect& o = clips.back();
       float x0 = std::max(o.x, r.x), y0 = std::max(o.y, r.y);
@@ -61,7 +74,7 @@ void Walk(GameObject& g, std::vector<Rect>& clips, const Visit& visit) {
     }
     clips.push_back(r);
   }
-  for (Transform* child : g.transform().Children()) Walk(child->gameObject(), clips, visit);
+  for (Transform* child : g.transform().Children()) Walk(child->gameObject(), rt ? &place : nullptr, clips, visit);
   if (masking) clips.pop_back();
 }
 
@@ -81,29 +94,45 @@ Component* HandlerAbove(const Graphic* g, bool dragging) {
 
 }  // namespace
 
+UiSystem::Found UiSystem::Search(World& world) {
+  Found found{world.HierarchyRevision(), {}, world.FindObjectsOfType<LayoutGroup>()};
+  for (Canvas* c : world.FindObjectsOfType<Canvas>()) {
+    if (Canvas::RootOf(c->gameObject()) == c) found.canvases.push_back(c);
+  }
+  std::stable_sort(found.groups.begin(), found.groups.end(),
+                   [](LayoutGroup* a, LayoutGroup* b) { return Depth(a->transform()) < Depth(b->transform()); });
+  return found;
+}
+
+const UiSystem::Found& UiSystem::Scan(World& world, Found& fresh) {
+  UiSystem* system = world.FindSystem<UiSystem>();
+  Found& found = system ? system->found_ : fresh;
+  if (found.revision != world.HierarchyRevision()) found = Search(world);
+  return found;
+}
+
 void UiSystem::Arrange(World& world) {
-  auto groups = world.FindObjectsOfType<LayoutGroup>();
-  std::stable_sort(groups.begin(), groups.end(), [](LayoutGroup* a, LayoutGroup* b) { return Depth(a->transform()) < Depth(b->transform()); });
-  for (LayoutGroup* g : groups) {
+  Found fresh;
+  for (LayoutGroup* g : Scan(world, fresh).groups) {
     if (g->Enabled()) g->Arrange();
   }
 }
 
 void UiSystem::Build(World& world, UiBatch& batch) {
   Arrange(world);
-  for (Canvas* canvas : RootCanvases(world)) {
+  Found fresh;
+  for (Canvas* canvas : Enabled(Scan(world, fresh).canvases)) {
     std::vector<Rect> clips, current;
     bool pushed = false;
-    auto same = [](const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; };
-    Walk(canvas->gameObject(), clips, [&](Graphic& gr, RectTransform& rt, std::vector<Rect>& cl) {
-      bool changed = cl.size() != current.size() || !std::equal(cl.begin(), cl.end(), current.begin(), same);
+    Walk(canvas->gameObject(), nullptr, clips, [&](Graphic& gr, const Place& place, std::vector<Rect>& cl) {
+      bool changed = cl.size() != current.size() || !std::equal(cl.begin(), cl.end(), current.begin());
       if (changed) {
         if (pushed) batch.PopClip();
         pushed = !cl.empty();
         if (pushed) batch.PushClip(cl.back());  // already the intersection of the outer masks
         current = cl;
       }
-      gr.Draw(batch, rt.ToScreen(), rt.LocalRect(), 1.0f);
+      gr.Draw(batch, place.toScreen, place.local, 1.0f);
     });
     if (pushed) batch.PopClip();
   }
@@ -113,12 +142,13 @@ Graphic* UiSystem::Pick(Vector2 p) const {
   World* world = World::Current();
   if (!world) return nullptr;
   Graphic* top = nullptr;
-  for (Canvas* canvas : RootCanvases(*world)) {
+  Found fresh;
+  for (Canvas* canvas : Enabled(Scan(*world, fresh).canvases)) {
     std::vector<Rect> clips;
-    Walk(canvas->gameObject(), clips, [&](Graphic& gr, RectTransform& rt, std::vector<Rect>& cl) {
+    Walk(canvas->gameObject(), nullptr, clips, [&](Graphic& gr, const Place& place, std::vector<Rect>& cl) {
       if (!gr.raycastTarget) return;
       if (!cl.empty() && !cl.back().Contains(p)) return;
-      if (rt.ContainsScreenPoint(p)) top = &gr;
+      if (RectTransform::Contains(place.toScreen, place.local, p)) top = &gr;
     });
   }
   return top;
@@ -213,12 +243,17 @@ void UiSystem::BeforeUpdate() {
 
 void InstallUi(World& world, Renderer& renderer) {
   world.GetSystem<UiSystem>();
-  auto ui = std::make_shared<UiRenderer>();
+  // The batch is kept so each frame refills the same storage.
+  struct Overlay {
+    UiRenderer renderer;
+    UiBatch batch;
+  };
+  auto ui = std::make_shared<Overlay>();
   renderer.AddOverlay([ui](World& w, int width, int height) {
     Canvas::SetScreenSize({static_cast<float>(width), static_cast<float>(height)});
-    UiBatch batch;
-    UiSystem::Build(w, batch);
-    ui->Draw(batch, width, height);
+    ui->batch.Clear();
+    UiSystem::Build(w, ui->batch);
+    ui->renderer.Draw(ui->batch, width, height);
   });
 }
 

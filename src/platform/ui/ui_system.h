@@ -10,6 +10,8 @@
 namespace zx {
 
 class Renderer;
+class Canvas;
+class LayoutGroup;
 
 // Lays out, and routes mouse and touch pointers to, the widgets of a world's canvases. A press
 // goes to the topmost raycast graphic under it and the nearest handler above that graphic; what
@@ -32,6 +34,18 @@ class UiSystem : public WorldSystem {
   static void Build(World& world, UiBatch& batch);
 
  private:
+  // The world's root canvases and its layout groups (parents first), looked for again only when
+  // its hierarchy changes: a whole-world search each pass cost more than the drawing.
+  struct Found {
+    uint64_t revision = 0;
+    std::vector<Canvas*> canvases;
+    std::vector<LayoutGroup*> groups;
+  };
+  static Found Search(World& world);
+  // The system's kept search, or `fresh` filled in for a world without the system.
+  static const Found& Scan(World& world, Found& fresh);
+  Found found_;
+
   struct Pointer {
     Vector2 press, last;
     Ref<Component> pressed, dragger;

@@ -1,4 +1,8 @@
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include "pixels.h"
 #include "platform/input/input.h"
@@ -12,6 +16,7 @@
 #include "platform/ui/animator.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/register.h"
+#include "platform/ui/ui_renderer.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/widgets.h"
 
@@ -160,6 +165,170 @@ TEST_F(UiTest, BestFitTextShrinksUntilItFits) {
   EXPECT_TRUE(bigger.y > box.y + 0.5f || bigger.x > box.x + 0.5f);
   fit->text = "Hi";
   EXPECT_EQ(fit->ShownSize(), fit->maxSize);
+}
+
+// The screen box and colour of each quad a command draws.
+struct DrawnQuad {
+  Rect box;
+  Color color;
+};
+std::vector<DrawnQuad> QuadsOf(const UiBatch& batch, const UiBatch::Command& c) {
+  std::vector<DrawnQuad> out;
+  for (size_t i = 0; i + 6 <= c.indices.size(); i += 6) {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    const QuadVertex* corner = nullptr;
+    for (size_t k = i; k < i + 6; ++k) {
+      corner = &batch.QuadVertices().at(c.indices[k]);
+      x0 = std::min(x0, corner->x), y0 = std::min(y0, corner->y);
+      x1 = std::max(x1, corner->x), y1 = std::max(y1, corner->y);
+    }
+    out.push_back({{x0, y0, x1 - x0, y1 - y0}, {corner->r, corner->g, corner->b, corner->a}});
+  }
+  return out;
+}
+
+TEST_F(UiTest, TextPassesStackShadowThenOutlineThenGlyphs) {
+  Screen(1280, 720);
+  GameObject* canvas = Canvas_();
+  auto* text = Widget("Label", canvas, {0.5f, 0.5f}, {600, 200}, {0, 0})->AddComponent<Text>();
+  text->text = "Hi";
+  text->shadowOffset = {3, -4};
+  text->outlineWidth = 4;
+  const Color outline(1, 0, 0, 1), shadow(0, 0, 1, 0.5f), clear(0, 1, 0, 0);
+  using P = UiBatch::Program;
+  struct Case {
+    const char* name;
+    bool outline, shadow;
+    Color outlineColor, shadowColor;
+    std::vector<P> programs;
+  };
+  const Case cases[] = {
+      {"plain", false, false, outline, shadow, {P::Quad}},
+      {"outline", true, false, outline, shadow, {P::Outline, P::Quad}},
+      {"shadow", false, true, outline, shadow, {P::Quad}},
+      {"both", true, true, outline, shadow, {P::Quad, P::Outline, P::Quad}},
+      {"clear outline and shadow", true, true, clear, clear, {P::Quad}},
+  };
+  float scale = 720.0f / 1080.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    text->outline = c.outline;
+    text->shadow = c.shadow;
+    text->outlineColor = c.outlineColor;
+    text->shadowColor = c.shadowColor;
+    UiBatch batch;
+    UiSystem::Build(world, batch);
+    std::vector<P> programs;
+    for (const UiBatch::Command& cmd : batch.Commands()) programs.push_back(cmd.program);
+    ASSERT_EQ(programs, c.programs);
+    std::vector<DrawnQuad> glyphs = QuadsOf(batch, batch.Commands().back());
+    bool shadowed = c.shadow && c.shadowColor.a > 0;
+    ASSERT_EQ(glyphs.size(), shadowed && !c.outline ? 4u : 2u);
+    if (shadowed) {
+      std::vector<DrawnQuad> shadows = QuadsOf(batch, batch.Commands().front());
+      for (size_t i = 0; i < 2; ++i) {
+        const DrawnQuad& fill = glyphs[glyphs.size() - 2 + i];
+        EXPECT_EQ(shadows[i].color, shadow);
+        EXPECT_NEAR(shadows[i].box.x - fill.box.x, 3 * scale, 1e-3f);
+        EXPECT_NEAR(shadows[i].box.y - fill.box.y, -4 * scale, 1e-3f);
+      }
+    }
+    if (c.outline && c.outlineColor.a > 0) {
+      std::vector<DrawnQuad> rims = QuadsOf(batch, batch.Commands()[programs.size() - 2]);
+      ASSERT_EQ(rims.size(), 2u);
+      for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(rims[i].color, outline);
+        EXPECT_NEAR(rims[i].box.x, glyphs[i].box.x - 4 * scale, 1e-3f) << "grown by the outline width";
+        EXPECT_NEAR(rims[i].box.YMax(), glyphs[i].box.YMax() + 4 * scale, 1e-3f);
+      }
+    }
+  }
+  text->color.a = 0;
+  UiBatch none;
+  UiSystem::Build(world, none);
+  EXPECT_TRUE(none.Empty());
+}
+
+TEST_F(UiTest, AnOutlineLooksLikeEightMovedCopiesOfTheText) {
+  Screen(1280, 720);
+  GameObject* canvas = Canvas_();
+  GameObject* label = Widget("Label", canvas, {0.5f, 0.5f}, {1000, 300}, {0, 0});
+  auto* text = label->AddComponent<Text>();
+  // Small glyphs with a wide outline: the copies reach far past the atlas padding into the
+  // neighbouring cells, and each letter's outline overlaps the letters beside it.
+  text->text = "WAVY fig@Q\nmoj%";
+  text->fontStyle = FontStyle::Bold;
+  text->fontSize = 30;
+  text->outline = true;
+  text->outlineWidth = 6;
+  text->outlineColor = Color(0.9f, 0.1f, 0.2f, 0.8f);
+  text->color = Color(1, 1, 0.6f, 1);
+  auto* rt = label->GetComponent<RectTransform>();
+  auto draw = [&](const UiBatch& batch) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glClearColor(0.2f, 0.3f, 0.4f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    UiRenderer ui;
+    ui.Draw(batch, width, height);
+    return test::ReadShot(width, height);
+  };
+  UiBatch batch;
+  UiSystem::Build(world, batch);
+  test::Shot shot = draw(batch);
+
+  UiBatch copies;
+  const std::vector<PlacedGlyph>& glyphs = text->Placed(rt->LocalRect(), static_cast<float>(text->ShownSize()));
+  for (int i = 0; i < 8; ++i) {
+    float a = static_cast<float>(i) * 3.14159265f / 4.0f;
+    Vector2 o{std::cos(a) * text->outlineWidth, std::sin(a) * text->outlineWidth};
+    for (const PlacedGlyph& g : glyphs) {
+      copies.Textured(rt->ToScreen(), {g.quad.x + o.x, g.quad.y + o.y, g.quad.w, g.quad.h}, g.uv, text->outlineColor, "font:1");
+    }
+  }
+  for (const PlacedGlyph& g : glyphs) copies.Textured(rt->ToScreen(), g.quad, g.uv, text->color, "font:1");
+  test::Shot expected = draw(copies);
+
+  int reddish = 0, off = 0, worst = 0;
+  for (size_t i = 0; i < shot.rgba.size(); i += 4) {
+    int d = 0;
+    for (size_t k = 0; k < 3; ++k) d = std::max(d, std::abs(shot.rgba[i + k] - expected.rgba[i + k]));
+    worst = std::max(worst, d);
+    off += d > 6 ? 1 : 0;
+    reddish += shot.rgba[i] > 150 && shot.rgba[i + 2] < 120 ? 1 : 0;
+  }
+  EXPECT_GT(reddish, 2000) << "the outline is drawn";
+  EXPECT_LE(off, 20) << "only pixels right on a copy's edge may differ (worst " << worst << ")";
+}
+
+TEST_F(UiTest, KeptTextLayoutsFollowTheirText) {
+  Screen(1280, 720);
+  GameObject* canvas = Canvas_();
+  GameObject* label = Widget("Label", canvas, {0.5f, 0.5f}, {800, 100}, {0, 0});
+  auto* text = label->AddComponent<Text>();
+  text->text = "Hi";
+  auto glyphs = [&] {
+    UiBatch batch;
+    UiSystem::Build(world, batch);
+    return batch.Commands().empty() ? std::vector<DrawnQuad>{} : QuadsOf(batch, batch.Commands().back());
+  };
+  ASSERT_EQ(glyphs().size(), 2u);
+  text->text = "Hello";
+  std::vector<DrawnQuad> centred = glyphs();
+  ASSERT_EQ(centred.size(), 5u);
+  text->alignment = TextAnchor::MiddleLeft;
+  EXPECT_LT(glyphs()[0].box.x, centred[0].box.x - 50);
+  label->GetComponent<RectTransform>()->SetAnchoredPosition({0, 100});
+  EXPECT_GT(glyphs()[0].box.y, centred[0].box.y + 50);
+  text->fontSize = 20;
+  EXPECT_LT(glyphs()[0].box.h, centred[0].box.h * 0.7f);
+
+  text->bestFit = true;
+  text->minSize = 10;
+  text->maxSize = 60;
+  int roomy = text->ShownSize();
+  label->GetComponent<RectTransform>()->sizeDelta = {100, 100};
+  EXPECT_LT(text->ShownSize(), roomy) << "a smaller box fits a smaller size";
 }
 
 TEST_F(UiTest, AQuarterFilledImageCoversAQuarter) {
