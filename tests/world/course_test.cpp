@@ -7,7 +7,9 @@
 #include "platform/storage/paths.h"
 #include "support/test_support.h"
 #include "world/course/course.h"
+#include "world/course/course_meshes.h"
 #include "world/course/course_scene.h"
+#include "platform/render/mesh.h"
 
 namespace zx::course {
 namespace {
@@ -224,6 +226,35 @@ TEST(CourseScene, BuildsObjectsTheSceneFormatReads) {
   EXPECT_EQ(coins, static_cast<int>(c.coins.size()));
   EXPECT_EQ(cars, 1) << "one placeholder for the race camera";
   EXPECT_EQ(lifts, 1);
+}
+
+// The floor is sampled every 2 m; a mesh point where the profile runs straight on adds three
+// quads and changes nothing in the picture.
+TEST(CourseScene, GroundMeshKeepsOnlyThePointsWhereTheProfileBends) {
+  RegisterCourseMeshes();
+  const json points = json::array({{0, 0}, {2, 0}, {4, 0}, {6, 1}, {8, 2}, {10, 2}, {10.01, -5}, {12, -5}});
+  auto mesh = MeshLibrary::Get("course_ground", {{"points", points}, {"bottom", -10}, {"z0", -1}, {"z1", 1}});
+  ASSERT_TRUE(mesh.ok()) << mesh.error();
+  const MeshData& d = mesh.value()->Data();
+  std::set<float> tops;
+  const MeshData::SubMesh& top = d.submeshes.at(0);
+  for (uint32_t i = top.first; i < top.first + top.count; ++i) tops.insert(d.positions[d.indices[i]].x);
+  EXPECT_EQ(tops, (std::set<float>{0, 4, 8, 10, 10.01f, 12})) << "2, 6 and the end of each straight run are gone";
+  EXPECT_EQ(top.count, 5u * 6u);
+  // Every dropped point still lies on the top.
+  auto heightAt = [&](float x) {
+    for (uint32_t i = top.first; i < top.first + top.count; i += 6) {
+      Vector3 a = d.positions[d.indices[i]], b = a;
+      for (uint32_t k = i; k < i + 6; ++k) {
+        Vector3 p = d.positions[d.indices[k]];
+        if (p.x < a.x) a = p;
+        if (p.x > b.x) b = p;
+      }
+      if (x >= a.x && x <= b.x) return a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
+    }
+    return -1e9f;
+  };
+  for (const json& p : points) EXPECT_NEAR(heightAt(p[0].get<float>()), p[1].get<float>(), 1e-4f) << p;
 }
 
 }  // namespace

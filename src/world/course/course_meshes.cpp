@@ -1,5 +1,6 @@
 #include "world/course/course_meshes.h"
 
+#include <cmath>
 #include <vector>
 
 #include "content/mesh_builder.h"
@@ -11,6 +12,22 @@ namespace zx::course {
 namespace {
 
 using nlohmann::json;
+
+// The profile without the points that lie on the line through their neighbours: the floor is
+// sampled every 2 m and is flat or straight for most of a course, and every kept point costs
+// three quads. Top and faces map their texture linearly in x and y, so the picture is the same.
+std::vector<Vector2> WithoutStraightRuns(const std::vector<Vector2>& pts) {
+  constexpr float kTolerance = 1e-3f;  // metres off the straight line
+  std::vector<Vector2> out{pts.front()};
+  for (size_t i = 1; i + 1 < pts.size(); ++i) {
+    Vector2 a = out.back(), b = pts[i], c = pts[i + 1];
+    bool between = c.x - a.x > 1e-4f && b.x > a.x && b.x < c.x;
+    float onLine = between ? a.y + (c.y - a.y) * (b.x - a.x) / (c.x - a.x) : 0;
+    if (!between || std::abs(onLine - b.y) > kTolerance) out.push_back(b);
+  }
+  out.push_back(pts.back());
+  return out;
+}
 
 // course_ground: {"points": [[x, y], ...], "bottom": -20, "z0": -3, "z1": 3, "skipTop": false,
 // "uvScale": 1}; the profile pushed along z from z0 to z1 and filled down to `bottom`. The
@@ -26,6 +43,7 @@ Result<MeshData> Ground(const json& p) {
     }
     pts.push_back({q[0].get<float>(), q[1].get<float>()});
   }
+  pts = WithoutStraightRuns(pts);
   float bottom = content::Num(p, "bottom", -20);
   float z0 = content::Num(p, "z0", -3), z1 = content::Num(p, "z1", 3);
   float uv = content::Num(p, "uvScale", 1);
