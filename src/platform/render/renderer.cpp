@@ -139,6 +139,46 @@ struct ShadowCacheKey {
   bool operator==(const ShadowCacheKey&) const = default;
 };
 
+// Where the moving map lies in the static map's coordinates (0..1 across its window): a moving
+// uv is static uv * scale + offset. Both share the light's depth range.
+struct MovingWindow {
+  float scale = 1;
+  glm::vec2 offset{0.0f};
+  // Static light clip space to the moving map's.
+  glm::mat4 FromStatic() const {
+    glm::vec2 shift = glm::vec2(scale - 1.0f) + 2.0f * offset;
+    return glm::translate(glm::mat4(1.0f), glm::vec3(shift, 0.0f)) * glm::scale(glm::mat4(1.0f), glm::vec3(scale, scale, 1.0f));
+  }
+};
+
+// Grows [lo, hi] (static map coordinates) by where `b`'s shadow can fall: its outline seen
+// from the light.
+void ExtendFootprint(const glm::mat4& lightVP, const Bounds& b, glm::vec2& lo, glm::vec2& hi) {
+  for (int i = 0; i < 8; ++i) {
+    glm::vec4 c(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z, 1.0f);
+    glm::vec2 uv = glm::vec2(lightVP * c) * 0.5f + 0.5f;
+    lo = glm::min(lo, uv);
+    hi = glm::max(hi, uv);
+  }
+}
+
+// A square over the casters' footprint whose side is a power-of-two share of the static window,
+// placed on a grid of its own texels so shadows do not crawl as their casters move.
+MovingWindow FitMovingWindow(glm::vec2 lo, glm::vec2 hi, int mapSize) {
+  constexpr float kSmallestSide = 1.0f / 64.0f;
+  constexpr float kMarginTexels = 2.0f;
+  lo = glm::clamp(lo, 0.0f, 1.0f);
+  hi = glm::clamp(hi, lo, glm::vec2(1.0f));
+  float extent = std::max(hi.x - lo.x, hi.y - lo.y);
+  float room = 1.0f - 2.0f * (kMarginTexels + 1.0f) / static_cast<float>(mapSize);
+  float side = 1.0f;
+  while (side * 0.5f >= kSmallestSide && side * 0.5f * room >= extent) side *= 0.5f;
+  if (side >= 1.0f) return {};
+  float texel = side / static_cast<float>(mapSize);
+  glm::vec2 origin = (glm::floor(lo / texel) - kMarginTexels) * texel;
+  return {1.0f / side, -origin / side};
+}
+
 bool InMask(int mask, int layer) { return layer < 0 || layer > 31 || (mask & (1 << layer)) != 0; }
 
 // Locations of the per-draw uniforms of a surface program, looked up once.
@@ -164,7 +204,14 @@ struct Renderer::Impl {
   GLuint emptyVao = 0, streamVao = 0, streamVbo = 0;
   GLsizeiptr streamCapacity = 0;
   // Static casters' depth, kept while its window holds; the per-frame map holds moving casters.
-  GLuint shadowFbo = 0, shadowTex = 0, staticFbo = 0, staticTex = 0, movingSample = 0;
+  GLuint shadowFbo = 0, shadowTex = 0, staticFbo = 0, staticTex = 0;
+  MovingWindow movingWindow;
+  bool movingEmpty = false;  // the moving map holds nothing since its last clear
+  struct Mover {
+    MeshRenderer* renderer;
+    glm::mat4 model;
+  };
+  std::vector<Mover> movers;
   int shadowSize = 0;
   ShadowCacheKey staticKey;
   int staticShadowRenders = 0;
@@ -285,17 +332,26 @@ Status Renderer::Impl::Init() {
 
 namespace {
 
-void MakeDepthTarget(GLuint& tex, GLuint& fbo, int size) {
+// The static map is filtered between texels; the moving map covers only the moving casters
+// at a finer texel, so a nearest lookup is as smooth and much cheaper on a software
+// rasteriser, and outside its window it reads as lit.
+enum class DepthTarget { Filtered, NearestLitOutside };
+
+void MakeDepthTarget(GLuint& tex, GLuint& fbo, int size, DepthTarget kind) {
   if (!tex) {
     glGenTextures(1, &tex);
     glGenFramebuffers(1, &fbo);
   }
   glBindTexture(GL_TEXTURE_2D, tex);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  GLint filter = kind == DepthTarget::Filtered ? GL_LINEAR : GL_NEAREST;
+  GLint wrap = kind == DepthTarget::Filtered ? GL_CLAMP_TO_EDGE : GL_CLAMP_TO_BORDER;
+  const float farthest[4] = {1, 1, 1, 1};
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, farthest);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -308,10 +364,11 @@ void MakeDepthTarget(GLuint& tex, GLuint& fbo, int size) {
 
 void Renderer::Impl::EnsureShadowMap(int size) {
   if (shadowSize == size) return;
-  MakeDepthTarget(shadowTex, shadowFbo, size);
-  MakeDepthTarget(staticTex, staticFbo, size);
+  MakeDepthTarget(shadowTex, shadowFbo, size, DepthTarget::NearestLitOutside);
+  MakeDepthTarget(staticTex, staticFbo, size, DepthTarget::Filtered);
   shadowSize = size;
   staticKey = {};
+  movingEmpty = false;
 }
 
 Target Renderer::Impl::EnsureSceneTarget(int width, int height, int samples) {
@@ -546,8 +603,8 @@ void Renderer::Impl::RenderShadowMap(const Camera& cam, const Scene& scene, floa
   depth.Use();
   GLint mvp = depth.Uniform("uLightMVP");
   Frustum lightFrustum = Frustum::FromMatrix(lightVP);
-  auto drawCaster = [&](const Mesh& mesh, const glm::mat4& model, uint32_t first, uint32_t count) {
-    glm::mat4 m = lightVP * model;
+  auto drawCaster = [&](const glm::mat4& vp, const Mesh& mesh, const glm::mat4& model, uint32_t first, uint32_t count) {
+    glm::mat4 m = vp * model;
     glUniformMatrix4fv(mvp, 1, GL_FALSE, glm::value_ptr(m));
     mesh.Bind();
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
@@ -562,47 +619,60 @@ void Renderer::Impl::RenderShadowMap(const Camera& cam, const Scene& scene, floa
     glClear(GL_DEPTH_BUFFER_BIT);
     for (const StaticBatch& b : batcher.Casters()) {
       if (InMask(cam.cullingMask, b.layer) && lightFrustum.Intersects(b.bounds)) {
-        drawCaster(*b.mesh, glm::mat4(1.0f), 0, static_cast<uint32_t>(b.mesh->Data().indices.size()));
+        drawCaster(lightVP, *b.mesh, glm::mat4(1.0f), 0, static_cast<uint32_t>(b.mesh->Data().indices.size()));
       }
     }
     staticKey = key;
     ++staticShadowRenders;
   }
 
-  // Moving casters get a map of their own, cleared each frame, that surfaces read beside the
-  // static one; with none in reach the static map stands in for it. Small casters share one
-  // merged draw: depth needs no material.
-  movingSample = staticTex;
-  shadowBatch.Clear();
-  bool cleared = false;
+  // Moving casters get a map of their own over a window fitted to them, cleared each frame,
+  // that surfaces read beside the static one. Small casters share one merged draw: depth
+  // needs no material.
+  movers.clear();
+  glm::vec2 lo(1.0f), hi(0.0f);
   for (MeshRenderer* r : scene.dynamic) {
     if (!r->castShadows || !InMask(cam.cullingMask, r->gameObject().layer)) continue;
     glm::mat4 model = ModelMatrix(r->transform());
-    const Mesh& mesh = *r->GetMesh();
-    Bounds b = TransformBounds(mesh.LocalBounds(), model);
+    Bounds b = TransformBounds(r->GetMesh()->LocalBounds(), model);
     if (!lightFrustum.Intersects(b) || TooSmallToSee(b)) continue;
-    if (!cleared) {
+    movers.push_back({r, model});
+    ExtendFootprint(lightVP, b, lo, hi);
+  }
+  if (movers.empty()) {
+    // An empty map stays empty: it is cleared once, not every frame.
+    if (!movingEmpty) {
       glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
       glViewport(0, 0, shadowSize, shadowSize);
       glClear(GL_DEPTH_BUFFER_BIT);
-      movingSample = shadowTex;
-      cleared = true;
+      movingEmpty = true;
     }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    return;
+  }
+  movingEmpty = false;
+  movingWindow = FitMovingWindow(lo, hi, shadowSize);
+  glm::mat4 movingVP = movingWindow.FromStatic() * lightVP;
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glViewport(0, 0, shadowSize, shadowSize);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  shadowBatch.Clear();
+  for (const Mover& m : movers) {
+    const Mesh& mesh = *m.renderer->GetMesh();
     bool small = mesh.Data().VertexCount() <= DynamicBatch::kMaxVertices;
     for (int s = 0; s < mesh.SubMeshCount(); ++s) {
-      if (r->MaterialFor(s).blend != BlendMode::Opaque) continue;
+      if (m.renderer->MaterialFor(s).blend != BlendMode::Opaque) continue;
       const auto& sub = mesh.Data().submeshes[static_cast<size_t>(s)];
       if (small) {
-        shadowBatch.Add(mesh.Data(), sub, model);
+        shadowBatch.Add(mesh.Data(), sub, m.model);
       } else {
-        drawCaster(mesh, model, sub.first, sub.count);
+        drawCaster(movingVP, mesh, m.model, sub.first, sub.count);
       }
     }
   }
   if (shadowBatch.IndexCount() > 0) {
     shadowBatch.UploadAndBind();
-    glm::mat4 m = lightVP;
-    glUniformMatrix4fv(mvp, 1, GL_FALSE, glm::value_ptr(m));
+    glUniformMatrix4fv(mvp, 1, GL_FALSE, glm::value_ptr(movingVP));
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(shadowBatch.IndexCount()), GL_UNSIGNED_INT, nullptr);
     Count();
   }
@@ -646,11 +716,12 @@ void Renderer::Impl::SetFrameUniforms(const Scene& scene) {
   float distance = std::min(QualitySettings::ShadowDistance(), q.maxShadowDistance);
   float strength = scene.light ? scene.light->shadowStrength : 0.0f;
   glUniform4f(surface.Uniform("uShadowParams"), depthBias, strength, distance, shadowTexel);
+  glUniform3f(surface.Uniform("uMovingWindow"), movingWindow.scale, movingWindow.offset.x, movingWindow.offset.y);
   glUniform1f(surface.Uniform("uNormalBias"), normalBias);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowsOn ? staticTex : 0);
   glActiveTexture(GL_TEXTURE2);
-  glBindTexture(GL_TEXTURE_2D, shadowsOn ? movingSample : 0);
+  glBindTexture(GL_TEXTURE_2D, shadowsOn ? shadowTex : 0);
   glActiveTexture(GL_TEXTURE0);
 }
 

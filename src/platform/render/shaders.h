@@ -44,7 +44,8 @@ out vec4 oColor;
 uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadowMap;     // static casters, kept between frames
-uniform sampler2DShadow uMovingShadowMap;  // this frame's moving casters (or the static map again)
+uniform sampler2DShadow uMovingShadowMap;  // this frame's moving casters, lit outside its window
+uniform vec3 uMovingWindow;  // moving map uv = static uv * x + yz
 uniform int uHasTex;
 uniform int uShadows;   // 0 off, 1 on
 uniform float uGloss;
@@ -64,12 +65,12 @@ float Shadow(float d) {
   float t = uShadowParams.w;
   lit = 0.0;
   for (int i = 0; i < 4; ++i) {
-    vec3 at = vec3(vShadow.xy + vec2(i == 0 || i == 2 ? -t : t, i < 2 ? -t : t), z);
-    lit += 0.25 * min(texture(uShadowMap, at), texture(uMovingShadowMap, at));
+    vec2 at = vShadow.xy + vec2(i == 0 || i == 2 ? -t : t, i < 2 ? -t : t);
+    lit += 0.25 * min(texture(uShadowMap, vec3(at, z)), texture(uMovingShadowMap, vec3(at * uMovingWindow.x + uMovingWindow.yz, z)));
   }
 #else
-  vec3 at = vec3(vShadow.xy, z);
-  lit = min(texture(uShadowMap, at), texture(uMovingShadowMap, at));
+  lit = min(texture(uShadowMap, vec3(vShadow.xy, z)),
+            texture(uMovingShadowMap, vec3(vShadow.xy * uMovingWindow.x + uMovingWindow.yz, z)));
 #endif
   float fade = clamp((uShadowParams.z - d) / (0.15 * uShadowParams.z), 0.0, 1.0);
   return 1.0 - (1.0 - lit) * uShadowParams.y * fade;

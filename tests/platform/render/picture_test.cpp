@@ -104,6 +104,46 @@ TEST(Picture, KeptStaticShadowsStayRightWhileThingsMove) {
   EXPECT_LT(s.GroundLuma(far, -4.8f, -3.9f), s.GroundLuma(far, -10.0f, -9.0f) * 0.7f);
 }
 
+// The shadowed ground of a picture of the shadow stage: how much there is and where it lies.
+struct ShadowPatch {
+  int pixels = 0;
+  float x = 0, y = 0;
+};
+ShadowPatch ShadowedGround(const PixelImage& img, float litLuma) {
+  ShadowPatch p;
+  for (int y = 0; y < img.height; ++y) {
+    for (int x = 0; x < img.width; ++x) {
+      Rgb c = Average(img, x, y, x + 1, y + 1);
+      if (c.r <= c.b || c.Luma() > litLuma * 0.7f) continue;  // the blue box, or lit
+      ++p.pixels;
+      p.x += static_cast<float>(x);
+      p.y += static_cast<float>(y);
+    }
+  }
+  if (p.pixels) p.x /= static_cast<float>(p.pixels), p.y /= static_cast<float>(p.pixels);
+  return p;
+}
+
+// Moving casters go to a map of their own over a window fitted round them: a box must cast
+// the same shadow there as it does once it is static.
+TEST(Picture, AMovingCasterShadowsLikeTheSameCasterStatic) {
+  for (Vector3 at : {Vector3{0, 1, 0}, Vector3{-6, 1, 3}, Vector3{4, 3, -2}}) {
+    SCOPED_TRACE(at.x);
+    ShadowStage s;
+    s.box->transform().localPosition = at;
+    PixelImage moving = Shoot(s.world, s.renderer);
+    s.box->isStatic = true;
+    PixelImage still = Shoot(s.world, s.renderer);
+    float lit = s.LitSideLuma(still);
+    ShadowPatch a = ShadowedGround(moving, lit), b = ShadowedGround(still, lit);
+    ASSERT_GT(b.pixels, 100);
+    // The static map's texels are about 0.12 m here, a pixel and a half; the moving map's finer.
+    EXPECT_NEAR(a.pixels, b.pixels, b.pixels * 0.1f);
+    EXPECT_NEAR(a.x, b.x, 2.0f);
+    EXPECT_NEAR(a.y, b.y, 2.0f);
+  }
+}
+
 TEST(Picture, ShadowDistanceZeroTurnsShadowsOff) {
   ShadowStage s;
   QualitySettings::SetShadowDistance(0);
