@@ -144,6 +144,7 @@ struct ShadowCacheKey {
 struct MovingWindow {
   float scale = 1;
   glm::vec2 offset{0.0f};
+  int mapSize = 0;
   // Static light clip space to the moving map's.
   glm::mat4 FromStatic() const {
     glm::vec2 shift = glm::vec2(scale - 1.0f) + 2.0f * offset;
@@ -162,21 +163,25 @@ void ExtendFootprint(const glm::mat4& lightVP, const Bounds& b, glm::vec2& lo, g
   }
 }
 
+constexpr int kSmallestMovingMap = 128;
+
 // A square over the casters' footprint whose side is a power-of-two share of the static window,
-// placed on a grid of its own texels so shadows do not crawl as their casters move.
-MovingWindow FitMovingWindow(glm::vec2 lo, glm::vec2 hi, int mapSize) {
+// placed on a grid of its own texels so shadows do not crawl as their casters move. Its map has
+// texels half the static ones where it can: every texel is a pixel the depth pass draws.
+MovingWindow FitMovingWindow(glm::vec2 lo, glm::vec2 hi, int staticSize) {
   constexpr float kSmallestSide = 1.0f / 64.0f;
   constexpr float kMarginTexels = 2.0f;
   lo = glm::clamp(lo, 0.0f, 1.0f);
   hi = glm::clamp(hi, lo, glm::vec2(1.0f));
   float extent = std::max(hi.x - lo.x, hi.y - lo.y);
-  float room = 1.0f - 2.0f * (kMarginTexels + 1.0f) / static_cast<float>(mapSize);
+  float room = 1.0f - 2.0f * (kMarginTexels + 1.0f) / static_cast<float>(kSmallestMovingMap);
   float side = 1.0f;
   while (side * 0.5f >= kSmallestSide && side * 0.5f * room >= extent) side *= 0.5f;
-  if (side >= 1.0f) return {};
-  float texel = side / static_cast<float>(mapSize);
+  if (side >= 1.0f) return {1.0f, glm::vec2(0.0f), staticSize};
+  int size = std::clamp(static_cast<int>(static_cast<float>(staticSize) * side * 2.0f), kSmallestMovingMap, staticSize);
+  float texel = side / static_cast<float>(size);
   glm::vec2 origin = (glm::floor(lo / texel) - kMarginTexels) * texel;
-  return {1.0f / side, -origin / side};
+  return {1.0f / side, -origin / side, size};
 }
 
 bool InMask(int mask, int layer) { return layer < 0 || layer > 31 || (mask & (1 << layer)) != 0; }
@@ -204,9 +209,15 @@ struct Renderer::Impl {
   GLuint emptyVao = 0, streamVao = 0, streamVbo = 0;
   GLsizeiptr streamCapacity = 0;
   // Static casters' depth, kept while its window holds; the per-frame map holds moving casters.
-  GLuint shadowFbo = 0, shadowTex = 0, staticFbo = 0, staticTex = 0;
+  GLuint staticFbo = 0, staticTex = 0;
+  // Moving casters' maps by size; `empty` while one holds nothing since its last clear.
+  struct DepthMap {
+    GLuint tex = 0, fbo = 0;
+    bool empty = false;
+  };
+  std::map<int, DepthMap> movingMaps;
   MovingWindow movingWindow;
-  bool movingEmpty = false;  // the moving map holds nothing since its last clear
+  GLuint movingTex = 0;  // the map this frame's surfaces read
   struct Mover {
     MeshRenderer* renderer;
     glm::mat4 model;
@@ -233,6 +244,7 @@ struct Renderer::Impl {
   Status Init();
   void Frame(World& world, int width, int height);
   void EnsureShadowMap(int size);
+  DepthMap& MovingMap(int size);
   Target EnsureSceneTarget(int width, int height, int samples);
   void DrawCamera(const Camera& cam, const Scene& scene, const Target& target);
   void RenderShadowMap(const Camera& cam, const Scene& scene, float aspect);
@@ -294,8 +306,10 @@ Renderer::Impl::~Impl() {
   glDeleteVertexArrays(1, &emptyVao);
   glDeleteVertexArrays(1, &streamVao);
   glDeleteBuffers(1, &streamVbo);
-  glDeleteFramebuffers(1, &shadowFbo);
-  glDeleteTextures(1, &shadowTex);
+  for (auto& [size, m] : movingMaps) {
+    glDeleteFramebuffers(1, &m.fbo);
+    glDeleteTextures(1, &m.tex);
+  }
   glDeleteFramebuffers(1, &staticFbo);
   glDeleteTextures(1, &staticTex);
   glDeleteFramebuffers(1, &sceneFbo);
@@ -362,13 +376,17 @@ void MakeDepthTarget(GLuint& tex, GLuint& fbo, int size, DepthTarget kind) {
 
 }  // namespace
 
+Renderer::Impl::DepthMap& Renderer::Impl::MovingMap(int size) {
+  DepthMap& m = movingMaps[size];
+  if (!m.tex) MakeDepthTarget(m.tex, m.fbo, size, DepthTarget::NearestLitOutside);
+  return m;
+}
+
 void Renderer::Impl::EnsureShadowMap(int size) {
   if (shadowSize == size) return;
-  MakeDepthTarget(shadowTex, shadowFbo, size, DepthTarget::NearestLitOutside);
   MakeDepthTarget(staticTex, staticFbo, size, DepthTarget::Filtered);
   shadowSize = size;
   staticKey = {};
-  movingEmpty = false;
 }
 
 Target Renderer::Impl::EnsureSceneTarget(int width, int height, int samples) {
@@ -639,23 +657,21 @@ void Renderer::Impl::RenderShadowMap(const Camera& cam, const Scene& scene, floa
     movers.push_back({r, model});
     ExtendFootprint(lightVP, b, lo, hi);
   }
+  movingWindow = movers.empty() ? MovingWindow{1.0f, glm::vec2(0.0f), kSmallestMovingMap} : FitMovingWindow(lo, hi, shadowSize);
+  DepthMap& map = MovingMap(movingWindow.mapSize);
+  movingTex = map.tex;
+  // An empty map stays empty: it is cleared once, not every frame.
+  if (!map.empty || !movers.empty()) {
+    glBindFramebuffer(GL_FRAMEBUFFER, map.fbo);
+    glViewport(0, 0, movingWindow.mapSize, movingWindow.mapSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    map.empty = movers.empty();
+  }
   if (movers.empty()) {
-    // An empty map stays empty: it is cleared once, not every frame.
-    if (!movingEmpty) {
-      glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-      glViewport(0, 0, shadowSize, shadowSize);
-      glClear(GL_DEPTH_BUFFER_BIT);
-      movingEmpty = true;
-    }
     glDisable(GL_POLYGON_OFFSET_FILL);
     return;
   }
-  movingEmpty = false;
-  movingWindow = FitMovingWindow(lo, hi, shadowSize);
   glm::mat4 movingVP = movingWindow.FromStatic() * lightVP;
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-  glViewport(0, 0, shadowSize, shadowSize);
-  glClear(GL_DEPTH_BUFFER_BIT);
   shadowBatch.Clear();
   for (const Mover& m : movers) {
     const Mesh& mesh = *m.renderer->GetMesh();
@@ -721,7 +737,7 @@ void Renderer::Impl::SetFrameUniforms(const Scene& scene) {
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowsOn ? staticTex : 0);
   glActiveTexture(GL_TEXTURE2);
-  glBindTexture(GL_TEXTURE_2D, shadowsOn ? shadowTex : 0);
+  glBindTexture(GL_TEXTURE_2D, shadowsOn ? movingTex : 0);
   glActiveTexture(GL_TEXTURE0);
 }
 

@@ -94,7 +94,8 @@ void main() {
 #ifdef GLOSSY
     vec3 v = (uCamPos - vWorld) / max(d, 1e-4);
     float specular = pow(max(dot(n, normalize(uToLight + v)), 0.0), 4.0 + uGloss * 60.0) * uGloss * sh;
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * uGloss * 0.35;
+    float edge = 1.0 - max(dot(n, v), 0.0);
+    float rim = edge * edge * edge * uGloss * 0.35;
     c += uLightColor * specular * step(0.001, ndl) + uAmbSky * rim;
 #endif
   }
@@ -138,9 +139,11 @@ uniform vec3 uSunColor;
 uniform float uSunSize;
 void main() {
   vec3 d = normalize(uForward + vNdc.x * uTan.x * uRight + vNdc.y * uTan.y * uUp);
-  vec3 c = d.y > 0.0 ? mix(uHorizon, uTop, pow(d.y, 0.55)) : mix(uHorizon, uBelow, clamp(-d.y * 6.0, 0.0, 1.0));
+  // Square roots and squarings, not pow: a software rasteriser pays for pow per pixel.
+  vec3 c = d.y > 0.0 ? mix(uHorizon, uTop, sqrt(d.y)) : mix(uHorizon, uBelow, clamp(-d.y * 6.0, 0.0, 1.0));
   float s = max(dot(d, uSunDir), 0.0);
-  c += uSunColor * uSunSize * (smoothstep(0.9994, 0.9997, s) * 1.5 + pow(s, 16.0) * 0.35);
+  float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
+  c += uSunColor * uSunSize * (smoothstep(0.9994, 0.9997, s) * 1.5 + s8 * s8 * 0.35);
   oColor = vec4(c, 1.0);
 }
 )";

@@ -130,6 +130,7 @@ TEST(Picture, AMovingCasterShadowsLikeTheSameCasterStatic) {
   for (Vector3 at : {Vector3{0, 1, 0}, Vector3{-6, 1, 3}, Vector3{4, 3, -2}}) {
     SCOPED_TRACE(at.x);
     ShadowStage s;
+    QualitySettings::SetShadowDistance(25);  // a small window: the static shadow is a fair yardstick
     s.box->transform().localPosition = at;
     PixelImage moving = Shoot(s.world, s.renderer);
     s.box->isStatic = true;
@@ -137,10 +138,9 @@ TEST(Picture, AMovingCasterShadowsLikeTheSameCasterStatic) {
     float lit = s.LitSideLuma(still);
     ShadowPatch a = ShadowedGround(moving, lit), b = ShadowedGround(still, lit);
     ASSERT_GT(b.pixels, 100);
-    // The static map's texels are about 0.12 m here, a pixel and a half; the moving map's finer.
     EXPECT_NEAR(a.pixels, b.pixels, b.pixels * 0.1f);
-    EXPECT_NEAR(a.x, b.x, 2.0f);
-    EXPECT_NEAR(a.y, b.y, 2.0f);
+    EXPECT_NEAR(a.x, b.x, 1.0f);
+    EXPECT_NEAR(a.y, b.y, 1.0f);
   }
 }
 
