@@ -82,10 +82,12 @@ struct Stage {
     return static_cast<bool>(s);
   }
 
+  // As the game loop does it: the world steps while the last picture is being drawn, which is
+  // finished before the next one is handed over.
   void Frame() {
     world->Frame(kStep);
-    renderer.Render(*world, kWidth, kHeight);
     glFinish();
+    renderer.Render(*world, kWidth, kHeight);
   }
 
   void Frames(int n) {

@@ -299,6 +299,8 @@ void Renderer::Render(World& world, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   for (auto& overlay : overlays_) overlay(world, width, height);
+  // Hand the frame to the rasteriser now, so it draws while the caller does other work.
+  glFlush();
 }
 
 Renderer::Impl::~Impl() {

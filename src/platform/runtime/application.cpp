@@ -95,6 +95,7 @@ int RunGame(const RunOptions& o) {
   int64_t frame = 0;
   int exitCode = kExitOk;
   bool screenshotTaken = false;
+  bool waiting = false;  // a picture is drawn and not yet on the screen
   while (!gQuit) {
     Input::BeginFrame();
     SDL_Event e;
@@ -109,7 +110,10 @@ int RunGame(const RunOptions& o) {
     float dt = o.deterministic ? 1.0f / 60.0f : std::chrono::duration<float>(now - last).count();
     last = now;
     world.Frame(dt);
+    // The last picture is shown only now: a software rasteriser draws it while the world steps.
+    if (waiting) window.Swap();
     renderer.Render(world, window.Width(), window.Height());
+    waiting = true;
     ++frame;
 
     bool last_frame = gQuit || (o.maxFrames >= 0 && frame >= o.maxFrames) ||
@@ -121,8 +125,10 @@ int RunGame(const RunOptions& o) {
       SaveScreenshot(o.screenshot, window);
       screenshotTaken = true;
     }
-    window.Swap();
-    if (last_frame) break;
+    if (last_frame) {
+      window.Swap();
+      break;
+    }
   }
   if (!o.screenshot.empty() && !screenshotTaken) {
     renderer.Render(world, window.Width(), window.Height());
