@@ -134,6 +134,32 @@ TEST(CourseChain, WhatFallsIntoAGapComesToRestOnItsFloorInsideTheOutOfBoundsVolu
   }
 }
 
+// The floor drops with the road where the road runs below it; scenery placed at the floor's
+// usual height floated in the air there.
+TEST(CourseChain, SceneryStandsOnTheFloorWhereItIs) {
+  Course c = Build(json::array({{{"type", "flat"}, {"length", 40}},
+                                {{"type", "slope"}, {"length", 60}, {"rise", -12}},
+                                {{"type", "flat"}, {"length", 120}},
+                                {{"type", "finish"}}}));
+  // The floor's samples on either side of x: a prop stands between their heights (a step in the
+  // floor lies between two samples; where it follows the road it is 5 cm under it).
+  auto floorAround = [&](float x) {
+    for (size_t i = 0; i + 1 < c.terrain.size(); ++i) {
+      if (x >= c.terrain[i].x && x <= c.terrain[i + 1].x) return std::pair{c.terrain[i].y, c.terrain[i + 1].y};
+    }
+    return std::pair{c.terrain.back().y, c.terrain.back().y};
+  };
+  int low = 0;
+  for (const Prop& p : c.props) {
+    auto [a, b] = floorAround(p.position.x);
+    float sunk = p.kind == PropKind::Mesa ? 1.0f : 0.0f;
+    EXPECT_GE(p.position.y, std::min(a, b) - sunk - 0.06f) << "prop at x " << p.position.x;
+    EXPECT_LE(p.position.y, std::max(a, b) - sunk + 0.06f) << "prop at x " << p.position.x;
+    low += p.position.y < -5;
+  }
+  EXPECT_GT(low, 3) << "the course has scenery down in the low part";
+}
+
 TEST(CourseTags, EachPieceCarriesTheTagsTheCarReactsTo) {
   Course c = Build(json::array({{{"type", "flat"}, {"length", 30}},
                                 {{"type", "kicker"}, {"speed", 16}},

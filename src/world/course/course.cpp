@@ -682,13 +682,14 @@ class Builder {
       if (OverCanyon(x)) continue;
       PropKind kind = Random01() < 0.45f ? PropKind::Cactus : (Random01() < 0.6f ? PropKind::Bush : PropKind::Rock);
       float z = 6 + Random01() * 14;
-      course.props.push_back({kind, {x, floor_, z}, 0.7f + Random01() * 0.7f, Random01() * 360, static_cast<int>(Next())});
+      // On the floor where it stands: it follows the road down where the road runs below it.
+      course.props.push_back({kind, {x, FloorAt(x), z}, 0.7f + Random01() * 0.7f, Random01() * 360, static_cast<int>(Next())});
     }
     // Rows of mesas: distance behind the road, spacing along it, size.
     const float rows[3][3] = {{140, 60, 1.2f}, {260, 90, 2.2f}, {420, 130, 3.5f}};
     for (const auto& row : rows) {
       for (float x = -150 + Random01() * row[1]; x < course.endX + 250; x += row[1] * (0.7f + Random01() * 0.8f)) {
-        course.props.push_back({PropKind::Mesa, {x, floor_ - 1, row[0] + Random01() * 20},
+        course.props.push_back({PropKind::Mesa, {x, FloorAt(x) - 1, row[0] + Random01() * 20},
                                 row[2] * (0.7f + Random01() * 0.6f), Random01() * 360, static_cast<int>(Next())});
       }
     }
