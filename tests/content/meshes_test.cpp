@@ -33,6 +33,23 @@ int BackwardTriangles(const MeshData& d) {
   return bad;
 }
 
+TEST_F(Meshes, CoinStandInsAreSimplerDiscsOfTheSameSize) {
+  auto coin = MeshLibrary::Get("coin", {{"radius", 0.5}, {"thickness", 0.14}});
+  ASSERT_TRUE(coin) << coin.error();
+  const Mesh& full = *coin.value();
+  size_t finer = full.Data().indices.size() + 1;
+  for (float pixels : {200.0f, 30.0f, 8.0f}) {
+    SCOPED_TRACE(pixels);
+    const Mesh& shown = full.ForPixels(pixels);
+    EXPECT_LT(shown.Data().indices.size(), finer) << "each step down is simpler";
+    finer = shown.Data().indices.size();
+    EXPECT_EQ(BackwardTriangles(shown.Data()), 0);
+    EXPECT_NEAR(shown.LocalBounds().Size().x, full.LocalBounds().Size().x, 0.1f);
+    EXPECT_NEAR(shown.LocalBounds().Size().y, full.LocalBounds().Size().y, 0.1f);
+  }
+  EXPECT_EQ(&full.ForPixels(200), &full);
+}
+
 TEST_F(Meshes, EveryGeneratorMakesWellFormedOutwardGeometry) {
   for (const std::string& name : MeshLibrary::Names()) {
     SCOPED_TRACE(name);

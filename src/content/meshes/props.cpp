@@ -180,14 +180,29 @@ MeshData TrafficCone(const Json& p) {
   return b.Build();
 }
 
-// coin: {"radius": 0.5, "thickness": 0.12}; a gold disc facing -z with a raised rim, centred.
+// coin: {"radius": 0.5, "thickness": 0.12, "detail": 0}; a gold disc facing -z with a raised
+// rim, centred. Detail 1 is a flat disc of ten sides with the emblem, 2 a plain hexagonal one:
+// a course carries dozens of coins, most of them a few pixels across far down the course.
 MeshData Coin(const Json& p) {
   float r = Num(p, "radius", 0.5f), t = Num(p, "thickness", 0.12f) * 0.5f;
+  int detail = Int(p, "detail", 0);
   MeshBuilder b;
   b.SetColor(Color::Hex(0xffc93c));
   b.SetPlacement({}, Quaternion::Euler(-90, 0, 0));
-  // A course carries dozens of coins, so each stays under a hundred triangles.
-  b.Lathe({{0, -t * 0.6f}, {r * 0.78f, -t * 0.6f}, {r, -t}, {r, t}, {r * 0.78f, t * 0.6f}, {0, t * 0.6f}}, 14, false);
+  // A polygon of the circle's area, so a far coin looks as big and bright as a near one.
+  auto flat = [&](int sides) {
+    float s = static_cast<float>(sides), rr = r * std::sqrt(mathf::kPi / (0.5f * s * std::sin(2 * mathf::kPi / s)));
+    b.Lathe({{0, -t}, {rr, -t}, {rr, t}, {0, t}}, sides, false);
+  };
+  if (detail >= 2) {
+    flat(6);
+    return b.Build();
+  }
+  if (detail == 1) {
+    flat(10);
+  } else {
+    b.Lathe({{0, -t * 0.6f}, {r * 0.78f, -t * 0.6f}, {r, -t}, {r, t}, {r * 0.78f, t * 0.6f}, {0, t * 0.6f}}, 14, false);
+  }
   b.SetColor(Color::Hex(0xe0a020));
   b.Box({0, 0, 0}, {r * 0.5f, r * 0.5f, t * 1.5f});
   return b.Build();
@@ -357,6 +372,9 @@ void RegisterPropMeshes() {
   MeshLibrary::Register("barrel", [](const Json& p) -> Result<MeshData> { return Barrel(p); });
   MeshLibrary::Register("cone", [](const Json& p) -> Result<MeshData> { return TrafficCone(p); });
   MeshLibrary::Register("coin", [](const Json& p) -> Result<MeshData> { return Coin(p); });
+  // Sizes are of the bounds' diagonal: a coin is about 0.7 of it across.
+  MeshLibrary::RegisterLowerDetail("coin", 48, {{"detail", 1}});
+  MeshLibrary::RegisterLowerDetail("coin", 16, {{"detail", 2}});
   MeshLibrary::Register("spikes", [](const Json& p) -> Result<MeshData> { return Spikes(p); });
   MeshLibrary::Register("wagon", [](const Json& p) -> Result<MeshData> { return Wagon(p); });
   MeshLibrary::Register("train_car", [](const Json& p) -> Result<MeshData> { return TrainCar(p); });

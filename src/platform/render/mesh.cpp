@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/storage/log.h"
 
 namespace zx {
 
@@ -18,8 +19,14 @@ uint64_t& Generation() {
 
 uint8_t ToByte(float v) { return static_cast<uint8_t>(mathf::Clamp01(v) * 255.0f + 0.5f); }
 
+struct DetailRule {
+  float belowPixels;
+  nlohmann::json patch;
+};
+
 struct Library {
   std::map<std::string, MeshGenerator> generators;
+  std::map<std::string, std::vector<DetailRule>> lowerDetail;
   std::map<std::string, MeshPtr> cache;
 };
 
@@ -109,6 +116,20 @@ void Mesh::Bind() const {
   uploadedIn_ = GlContextGeneration();
 }
 
+bool Mesh::AddLowerDetail(std::shared_ptr<const Mesh> mesh, float belowPixels) {
+  if (!mesh || mesh->SubMeshCount() != SubMeshCount()) return false;
+  lower_.push_back({std::move(mesh), belowPixels});
+  return true;
+}
+
+const Mesh& Mesh::ForPixels(float pixels) const {
+  const Mesh* shown = this;
+  for (const LowerDetail& l : lower_) {
+    if (pixels < l.belowPixels) shown = l.mesh.get();
+  }
+  return *shown;
+}
+
 void MeshLibrary::Register(const std::string& name, MeshGenerator generator) {
   Lib().generators[name] = std::move(generator);
 }
@@ -123,7 +144,16 @@ Result<MeshPtr> MeshLibrary::Get(const std::string& name, const nlohmann::json& 
   if (gen == lib.generators.end()) return Result<MeshPtr>::Fail("mesh '" + name + "': no such mesh");
   Result<MeshData> made = gen->second(params);
   if (!made) return Result<MeshPtr>::Fail("mesh '" + name + "': " + made.error());
-  auto mesh = std::make_shared<const Mesh>(made.take());
+  auto mesh = std::make_shared<Mesh>(made.take());
+  for (const DetailRule& rule : lib.lowerDetail[name]) {
+    nlohmann::json patched = params.is_object() ? params : nlohmann::json::object();
+    patched.merge_patch(rule.patch);
+    Result<MeshData> simpler = gen->second(patched);
+    if (!simpler || !mesh->AddLowerDetail(std::make_shared<const Mesh>(simpler.take()), rule.belowPixels)) {
+      log::Error("mesh '" + name + "': no stand-in for under " + std::to_string(static_cast<int>(rule.belowPixels)) +
+                 " px: " + (simpler ? "its submeshes differ" : simpler.error()));
+    }
+  }
   lib.cache[key] = mesh;
   return MeshPtr(mesh);
 }
@@ -132,6 +162,10 @@ std::vector<std::string> MeshLibrary::Names() {
   std::vector<std::string> names;
   for (const auto& [name, gen] : Lib().generators) names.push_back(name);
   return names;
+}
+
+void MeshLibrary::RegisterLowerDetail(const std::string& name, float belowPixels, nlohmann::json patch) {
+  Lib().lowerDetail[name].push_back({belowPixels, std::move(patch)});
 }
 
 void MeshLibrary::ClearCache() { Lib().cache.clear(); }

@@ -54,9 +54,20 @@ class Mesh {
   // Binds the vertex array, uploading first when needed (GL context required).
   void Bind() const;
 
+  // A simpler stand-in drawn while the mesh is under `belowPixels` across on screen. Added
+  // coarsest last, before the mesh is shared; one with other submeshes is refused.
+  bool AddLowerDetail(std::shared_ptr<const Mesh> mesh, float belowPixels);
+  // This mesh or the coarsest stand-in whose threshold the size is under.
+  const Mesh& ForPixels(float pixels) const;
+
  private:
+  struct LowerDetail {
+    std::shared_ptr<const Mesh> mesh;
+    float belowPixels;
+  };
   MeshData data_;
   Bounds bounds_;
+  std::vector<LowerDetail> lower_;
   mutable unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
   mutable uint64_t uploadedIn_ = 0;
 };
@@ -69,6 +80,9 @@ class MeshLibrary {
  public:
   static void Register(const std::string& name, MeshGenerator generator);
   static bool Has(const std::string& name);
+  // Every mesh made by `name` also gets a stand-in made with `params` patched by `patch`, drawn
+  // under `belowPixels` across. Register from finest to coarsest.
+  static void RegisterLowerDetail(const std::string& name, float belowPixels, nlohmann::json patch);
   static Result<MeshPtr> Get(const std::string& name, const nlohmann::json& params = nlohmann::json::object());
   static std::vector<std::string> Names();
   static void ClearCache();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <map>
 #include <string>
 #include <glm/gtc/matrix_transform.hpp>
@@ -32,6 +33,9 @@ namespace {
 constexpr float kCasterReach = 120.0f;
 // Opaque indices handed to the rasteriser at a time.
 constexpr uint32_t kFlushIndices = 12000;
+// A moving object under two pixels across is skipped: far coins along a course add draws and
+// triangles and no picture.
+constexpr float kMinPixels = 2.0f;
 
 struct Target {
   GLuint fbo = 0;
@@ -220,6 +224,7 @@ struct Renderer::Impl {
   GLuint movingTex = 0;  // the map this frame's surfaces read
   struct Mover {
     MeshRenderer* renderer;
+    const Mesh* mesh;
     glm::mat4 model;
   };
   std::vector<Mover> movers;
@@ -255,7 +260,8 @@ struct Renderer::Impl {
   void CollectMeshes(const Camera& cam, const Scene& scene, const Frustum& frustum, std::vector<MeshDraw>& opaque,
                      std::vector<MeshDraw>& clear);
   void DrawMesh(const MeshDraw& d);
-  bool TooSmallToSee(const Bounds& b) const;
+  // The bounds' diagonal on screen; endless for orthographic cameras and bounds round the camera.
+  float PixelsAcross(const Bounds& b) const;
   void BuildStream(const Scene& scene, const Camera& cam, std::vector<GpuVertex>& verts, std::vector<StreamDraw>& marks,
                    std::vector<StreamDraw>& sprites);
   void DrawStream(const StreamDraw& d);
@@ -655,8 +661,10 @@ void Renderer::Impl::RenderShadowMap(const Camera& cam, const Scene& scene, floa
     if (!r->castShadows || !InMask(cam.cullingMask, r->gameObject().layer)) continue;
     glm::mat4 model = ModelMatrix(r->transform());
     Bounds b = TransformBounds(r->GetMesh()->LocalBounds(), model);
-    if (!lightFrustum.Intersects(b) || TooSmallToSee(b)) continue;
-    movers.push_back({r, model});
+    if (!lightFrustum.Intersects(b)) continue;
+    float pixels = PixelsAcross(b);
+    if (pixels < kMinPixels) continue;
+    movers.push_back({r, &r->GetMesh()->ForPixels(pixels), model});
     ExtendFootprint(lightVP, b, lo, hi);
   }
   movingWindow = movers.empty() ? MovingWindow{1.0f, glm::vec2(0.0f), kSmallestMovingMap} : FitMovingWindow(lo, hi, shadowSize);
@@ -676,7 +684,7 @@ void Renderer::Impl::RenderShadowMap(const Camera& cam, const Scene& scene, floa
   glm::mat4 movingVP = movingWindow.FromStatic() * lightVP;
   shadowBatch.Clear();
   for (const Mover& m : movers) {
-    const Mesh& mesh = *m.renderer->GetMesh();
+    const Mesh& mesh = *m.mesh;
     bool small = mesh.Data().VertexCount() <= DynamicBatch::kMaxVertices;
     for (int s = 0; s < mesh.SubMeshCount(); ++s) {
       if (m.renderer->MaterialFor(s).blend != BlendMode::Opaque) continue;
@@ -785,9 +793,11 @@ void Renderer::Impl::CollectMeshes(const Camera& cam, const Scene& scene, const 
   for (MeshRenderer* r : scene.dynamic) {
     if (!InMask(cam.cullingMask, r->gameObject().layer)) continue;
     glm::mat4 model = ModelMatrix(r->transform());
-    const Mesh& mesh = *r->GetMesh();
-    Bounds b = TransformBounds(mesh.LocalBounds(), model);
-    if (!frustum.Intersects(b) || TooSmallToSee(b)) continue;
+    Bounds b = TransformBounds(r->GetMesh()->LocalBounds(), model);
+    if (!frustum.Intersects(b)) continue;
+    float pixels = PixelsAcross(b);
+    if (pixels < kMinPixels) continue;
+    const Mesh& mesh = r->GetMesh()->ForPixels(pixels);
     bool small = mesh.Data().VertexCount() <= DynamicBatch::kMaxVertices;
     for (int s = 0; s < mesh.SubMeshCount(); ++s) {
       const auto& sub = mesh.Data().submeshes[static_cast<size_t>(s)];
@@ -822,13 +832,11 @@ void Renderer::Impl::CollectMeshes(const Camera& cam, const Scene& scene, const 
   mainBatch.UploadAndBind();
 }
 
-// A moving object under two pixels across is skipped: far coins along a course add draws and
-// triangles and no picture.
-bool Renderer::Impl::TooSmallToSee(const Bounds& b) const {
-  constexpr float kMinPixels = 2.0f;
+float Renderer::Impl::PixelsAcross(const Bounds& b) const {
   float d = Distance(b.Center(), camPos);
   float size = (b.max - b.min).Magnitude();
-  return pixelsPerMetre > 0 && d > size && size * pixelsPerMetre < kMinPixels * d;
+  if (pixelsPerMetre <= 0 || d <= size) return std::numeric_limits<float>::infinity();
+  return size * pixelsPerMetre / d;
 }
 
 void Renderer::Impl::SetBlend(BlendMode mode) {

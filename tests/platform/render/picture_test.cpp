@@ -4,6 +4,7 @@
 #include "platform/render/billboard.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
+#include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/quality.h"
 #include "platform/render/skid_marks.h"
@@ -252,6 +253,49 @@ TEST(Picture, SmallMovingMeshesWithOneLookShareADraw) {
     Rgb c = Average(img, px - 2, py - 2, px + 2, py + 2);
     EXPECT_GT(c.r, c.g + 0.25f) << "each crate is where it is, the mirrored one too";
   }
+}
+
+// A box whose corners are red at full detail and green for its stand-in.
+Result<MeshData> TwoToneBox(const Json& p) {
+  auto box = MeshLibrary::Get("box", {{"size", p.value("size", Json::array({1, 1, 1}))}});
+  if (!box) return Result<MeshData>::Fail(box.error());
+  MeshData d = box.value()->Data();
+  d.colors.assign(d.positions.size(), p.value("detail", 0) == 0 ? Color::Hex(0xe02020) : Color::Hex(0x20e020));
+  return d;
+}
+
+TEST(Picture, MovingMeshesSmallOnScreenDrawTheirStandIns) {
+  MeshLibrary::Register("two_tone_box", TwoToneBox);
+  MeshLibrary::RegisterLowerDetail("two_tone_box", 25, {{"detail", 1}});
+  ShadowStage s;
+  s.box->SetEnabled(false);
+  constexpr float kPixelsPerMetre = 90.0f / 7.279f;
+  struct Case {
+    float x, size;  // a 2 m box's diagonal is about 43 px from this camera, a 0.8 m one's 17
+    bool standIn;
+  };
+  const Case cases[] = {{-4, 2.0f, false}, {4, 0.8f, true}};
+  for (const Case& c : cases) {
+    GameObject* o = s.world.CreateObject("Box");
+    o->transform().localPosition = {c.x, c.size * 0.5f, 0};
+    auto* r = o->AddComponent<MeshRenderer>();
+    EXPECT_TRUE(r->SetMesh("two_tone_box", {{"size", {c.size, c.size, c.size}}}));
+  }
+  PixelImage img = Shoot(s.world, s.renderer);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    int px = 160 + static_cast<int>(c.x * kPixelsPerMetre);
+    Rgb seen = Average(img, px - 2, 88, px + 2, 92);
+    EXPECT_GT(c.standIn ? seen.g : seen.r, (c.standIn ? seen.r : seen.g) + 0.25f);
+  }
+
+  auto plain = MeshLibrary::Get("box");
+  ASSERT_TRUE(plain);
+  auto two = std::make_shared<Mesh>(plain.value()->Data());
+  MeshData split = plain.value()->Data();
+  split.submeshes = {{0, 6}, {6, static_cast<uint32_t>(split.indices.size()) - 6}};
+  EXPECT_FALSE(two->AddLowerDetail(std::make_shared<const Mesh>(split), 10)) << "a stand-in keeps the slots";
+  EXPECT_EQ(&two->ForPixels(1), two.get());
 }
 
 TEST(Picture, LeavesASaneStateForTheInterface) {
