@@ -190,26 +190,48 @@ MovingWindow FitMovingWindow(glm::vec2 lo, glm::vec2 hi, int staticSize) {
 
 bool InMask(int mask, int layer) { return layer < 0 || layer > 31 || (mask & (1 << layer)) != 0; }
 
-// Locations of the per-draw uniforms of a surface program, looked up once.
+// Locations of the per-draw uniforms of a surface program, looked up once, and the values
+// last given, so a run of draws with one look (static batches) sets nothing again.
 struct DrawUniforms {
-  GLint model, normalMat, color, tiling, gloss, shadows, hasTex;
+  GLint model = -1, normalMat = -1, color = -1, tiling = -1, gloss = -1, hasTex = -1;
+  bool known = false;
+  glm::mat4 lastModel;
+  Color lastColor;
+  Vector2 lastTiling;
+  float lastGloss = 0;
+  int lastHasTex = 0;
 };
 
 DrawUniforms LookUp(GlProgram& p) {
-  return {p.Uniform("uModel"), p.Uniform("uNormalMat"), p.Uniform("uColor"), p.Uniform("uTiling"),
-          p.Uniform("uGloss"), p.Uniform("uShadows"),   p.Uniform("uHasTex")};
+  DrawUniforms u;
+  u.model = p.Uniform("uModel"), u.normalMat = p.Uniform("uNormalMat"), u.color = p.Uniform("uColor");
+  u.tiling = p.Uniform("uTiling"), u.gloss = p.Uniform("uGloss"), u.hasTex = p.Uniform("uHasTex");
+  return u;
+}
+
+// Surface variants: bit 1 four shadow taps, 2 see-through, 4 glossy, 8 unlit, 16 no shadow
+// lookups. Unlit ones take no lighting, so they carry neither gloss nor shadows.
+constexpr size_t kSoftTaps = 1, kSeeThrough = 2, kGlossy = 4, kUnlit = 8, kNoShadows = 16;
+constexpr size_t kVariants = 32;
+
+size_t Canonical(size_t v) {
+  if (v & kUnlit) v = (v & kSeeThrough) | kUnlit | kNoShadows;
+  if (v & kNoShadows) v &= ~kSoftTaps;
+  return v;
 }
 
 }  // namespace
 
 struct Renderer::Impl {
-  // Bit 8 unlit, bit 4 glossy, bit 2 see-through, bit 1 soft shadows.
-  std::array<GlProgram, 16> surfaces;
-  std::array<DrawUniforms, 16> surfaceDraws{};
+  std::array<GlProgram, kVariants> surfaces;
+  std::array<DrawUniforms, kVariants> surfaceDraws{};
+  // The frame's uniforms go to a variant the first time it is used in a pass.
+  std::array<uint64_t, kVariants> surfaceStamps{};
+  uint64_t passStamp = 0;
+  const Scene* passScene = nullptr;
   size_t pass = 0;
   GlProgram depth, sky;
   GlProgram* current = &surfaces[0];
-  const DrawUniforms* draw = &surfaceDraws[0];
   GLuint emptyVao = 0, streamVao = 0, streamVbo = 0;
   GLsizeiptr streamCapacity = 0;
   // Static casters' depth, kept while its window holds; the per-frame map holds moving casters.
@@ -243,6 +265,7 @@ struct Renderer::Impl {
   // Screen pixels a metre covers one metre from a perspective camera (0 for orthographic ones).
   float pixelsPerMetre = 0;
   bool shadowsOn = false;
+  float shadowReach = 0;  // shadows fade out towards this distance from the camera
   float shadowTexel = 0, normalBias = 0, depthBias = 0;
 
   ~Impl();
@@ -254,7 +277,8 @@ struct Renderer::Impl {
   void DrawCamera(const Camera& cam, const Scene& scene, const Target& target);
   void RenderShadowMap(const Camera& cam, const Scene& scene, float aspect);
   void UseSurface(bool seeThrough, const Scene& scene);
-  void SelectSurface(bool glossy, bool unlit);
+  void SelectSurface(bool glossy, bool unlit, bool shadowed);
+  void SetDrawUniforms(const glm::mat4& model, const Color& color, Vector2 tiling, float gloss);
   void SetFrameUniforms(const Scene& scene);
   void DrawSky(const Camera& cam, const Scene& scene, float aspect);
   void CollectMeshes(const Camera& cam, const Scene& scene, const Frustum& frustum, std::vector<MeshDraw>& opaque,
@@ -262,6 +286,8 @@ struct Renderer::Impl {
   void DrawMesh(const MeshDraw& d);
   // The bounds' diagonal on screen; endless for orthographic cameras and bounds round the camera.
   float PixelsAcross(const Bounds& b) const;
+  // Whether any of the bounds is nearer than where shadows have faded out.
+  bool InShadowReach(const Bounds& b) const;
   void BuildStream(const Scene& scene, const Camera& cam, std::vector<GpuVertex>& verts, std::vector<StreamDraw>& marks,
                    std::vector<StreamDraw>& sprites);
   void DrawStream(const StreamDraw& d);
@@ -327,8 +353,10 @@ Renderer::Impl::~Impl() {
 
 Status Renderer::Impl::Init() {
   for (size_t i = 0; i < surfaces.size(); ++i) {
-    std::string defines = std::string(i & 8 ? "#define UNLIT 1\n" : "") + (i & 4 ? "#define GLOSSY 1\n" : "") + (i & 2 ? "#define SEE_THROUGH 1\n" : "") +
-                          (i & 1 ? "#define SOFT_SHADOWS 1\n" : "");
+    if (Canonical(i) != i) continue;
+    std::string defines = std::string(i & kUnlit ? "#define UNLIT 1\n" : "") + (i & kGlossy ? "#define GLOSSY 1\n" : "") +
+                          (i & kSeeThrough ? "#define SEE_THROUGH 1\n" : "") + (i & kSoftTaps ? "#define SOFT_SHADOWS 1\n" : "") +
+                          (i & kNoShadows ? "#define NO_SHADOWS 1\n" : "");
     Status s = surfaces[i].Build("surface", shaders::kSurfaceVertex, shaders::kSurfaceFragment, defines.c_str());
     if (!s) return s;
   }
@@ -342,6 +370,7 @@ Status Renderer::Impl::Init() {
   SetGpuVertexLayout();
   glBindVertexArray(0);
   for (size_t i = 0; i < surfaces.size(); ++i) {
+    if (Canonical(i) != i) continue;
     surfaces[i].Use();
     glUniform1i(surfaces[i].Uniform("uTex"), 0);
     glUniform1i(surfaces[i].Uniform("uShadowMap"), 1);
@@ -594,6 +623,7 @@ void Renderer::Impl::RenderShadowMap(const Camera& cam, const Scene& scene, floa
   float distance = std::min({QualitySettings::ShadowDistance(), q.maxShadowDistance, cam.farClipPlane});
   shadowsOn = scene.light && scene.light->shadows != LightShadows::None && q.shadowMapSize > 0 &&
               distance > cam.nearClipPlane && !cam.orthographic;
+  shadowReach = std::min(QualitySettings::ShadowDistance(), q.maxShadowDistance);
   if (!shadowsOn) return;
   // Never render into a map while it is bound for sampling.
   for (GLenum unit : {GL_TEXTURE1, GL_TEXTURE2}) {
@@ -706,21 +736,36 @@ void Renderer::Impl::RenderShadowMap(const Camera& cam, const Scene& scene, floa
 }
 
 void Renderer::Impl::UseSurface(bool seeThrough, const Scene& scene) {
-  pass = (seeThrough ? 2u : 0u) + (QualitySettings::Current().softShadows ? 1u : 0u);
-  for (size_t i : {pass + 8, pass + 4, pass}) {
-    surfaces[i].Use();
-    current = &surfaces[i];
-    draw = &surfaceDraws[i];
-    SetFrameUniforms(scene);
-  }
+  pass = (seeThrough ? kSeeThrough : 0u) | (QualitySettings::Current().softShadows ? kSoftTaps : 0u);
+  ++passStamp;
+  passScene = &scene;
+  current = nullptr;
+  SelectSurface(false, false, false);
 }
 
-void Renderer::Impl::SelectSurface(bool glossy, bool unlit) {
-  size_t i = pass + (unlit ? 8u : glossy ? 4u : 0u);
+void Renderer::Impl::SelectSurface(bool glossy, bool unlit, bool shadowed) {
+  size_t i = Canonical(pass | (unlit ? kUnlit : 0u) | (glossy ? kGlossy : 0u) | (shadowed && shadowsOn ? 0u : kNoShadows));
   if (current == &surfaces[i]) return;
   surfaces[i].Use();
   current = &surfaces[i];
-  draw = &surfaceDraws[i];
+  if (surfaceStamps[i] == passStamp) return;
+  surfaceStamps[i] = passStamp;
+  SetFrameUniforms(*passScene);
+}
+
+void Renderer::Impl::SetDrawUniforms(const glm::mat4& model, const Color& color, Vector2 tiling, float gloss) {
+  DrawUniforms& u = surfaceDraws[static_cast<size_t>(current - surfaces.data())];
+  if (!u.known || u.lastModel != model) {
+    glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
+    u.lastModel = model;
+  }
+  if (!u.known || u.lastColor != color) glUniform4f(u.color, color.r, color.g, color.b, color.a);
+  if (!u.known || u.lastTiling != tiling) glUniform2f(u.tiling, tiling.x, tiling.y);
+  if (!u.known || u.lastGloss != gloss) glUniform1f(u.gloss, gloss);
+  u.lastColor = color, u.lastTiling = tiling, u.lastGloss = gloss;
+  u.known = true;
 }
 
 void Renderer::Impl::SetFrameUniforms(const Scene& scene) {
@@ -781,7 +826,7 @@ void Renderer::Impl::CollectMeshes(const Camera& cam, const Scene& scene, const 
                                    std::vector<MeshDraw>& opaque, std::vector<MeshDraw>& clear) {
   auto add = [&](const Mesh& mesh, const glm::mat4& model, const Material& m, uint32_t first, uint32_t count,
                  bool receive, const Bounds& b) {
-    MeshDraw d{&mesh, model, &m, first, count, receive, Distance(b.Center(), camPos)};
+    MeshDraw d{&mesh, model, &m, first, count, receive && InShadowReach(b), Distance(b.Center(), camPos)};
     (m.blend == BlendMode::Opaque ? opaque : clear).push_back(d);
   };
   for (const StaticBatch& b : batcher.Batches()) {
@@ -808,7 +853,7 @@ void Renderer::Impl::CollectMeshes(const Camera& cam, const Scene& scene, const 
         continue;
       }
       LookKey key{&mesh, s, m.mainTexture.get(), {m.color.r, m.color.g, m.color.b, m.color.a, m.tiling.x, m.tiling.y, m.gloss},
-                  m.unlit, r->receiveShadows};
+                  m.unlit, r->receiveShadows && InShadowReach(b)};
       groups[key].push_back({&sub, model, &m, Distance(b.Center(), camPos)});
     }
   }
@@ -832,6 +877,13 @@ void Renderer::Impl::CollectMeshes(const Camera& cam, const Scene& scene, const 
   mainBatch.UploadAndBind();
 }
 
+bool Renderer::Impl::InShadowReach(const Bounds& b) const {
+  if (!shadowsOn) return false;
+  Vector3 nearest{std::clamp(camPos.x, b.min.x, b.max.x), std::clamp(camPos.y, b.min.y, b.max.y),
+                  std::clamp(camPos.z, b.min.z, b.max.z)};
+  return Distance(nearest, camPos) < shadowReach;
+}
+
 float Renderer::Impl::PixelsAcross(const Bounds& b) const {
   float d = Distance(b.Center(), camPos);
   float size = (b.max - b.min).Magnitude();
@@ -850,20 +902,17 @@ void Renderer::Impl::SetBlend(BlendMode mode) {
 
 // Untextured surfaces skip the texture fetch altogether.
 void Renderer::Impl::BindTexture(const Texture* t) {
-  glUniform1i(draw->hasTex, t ? 1 : 0);
+  DrawUniforms& u = surfaceDraws[static_cast<size_t>(current - surfaces.data())];
+  int has = t ? 1 : 0;
+  if (u.lastHasTex != has) glUniform1i(u.hasTex, has);
+  u.lastHasTex = has;
   if (t) glBindTexture(GL_TEXTURE_2D, t->GlHandle());
 }
 
 void Renderer::Impl::DrawMesh(const MeshDraw& d) {
   const Material& m = *d.material;
-  glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(d.model)));
-  SelectSurface(m.gloss > 0.0f, m.unlit);
-  glUniformMatrix4fv(draw->model, 1, GL_FALSE, glm::value_ptr(d.model));
-  glUniformMatrix3fv(draw->normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
-  glUniform4f(draw->color, m.color.r, m.color.g, m.color.b, m.color.a);
-  glUniform2f(draw->tiling, m.tiling.x, m.tiling.y);
-  glUniform1f(draw->gloss, m.gloss);
-  glUniform1i(draw->shadows, shadowsOn && d.receiveShadows ? 1 : 0);
+  SelectSurface(m.gloss > 0.0f, m.unlit, d.receiveShadows);
+  SetDrawUniforms(d.model, m.color, m.tiling, m.gloss);
   glFrontFace(glm::determinant(glm::mat3(d.model)) < 0.0f ? GL_CCW : GL_CW);
   if (m.blend != BlendMode::Opaque) SetBlend(m.blend);
   BindTexture(m.mainTexture.get());
@@ -925,14 +974,8 @@ void Renderer::Impl::BuildStream(const Scene& scene, const Camera& cam, std::vec
 }
 
 void Renderer::Impl::DrawStream(const StreamDraw& d) {
-  glm::mat4 identity(1.0f);
-  SelectSurface(false, true);
-  glUniformMatrix4fv(draw->model, 1, GL_FALSE, glm::value_ptr(identity));
-  glUniformMatrix3fv(draw->normalMat, 1, GL_FALSE, glm::value_ptr(glm::mat3(1.0f)));
-  glUniform4f(draw->color, 1, 1, 1, 1);
-  glUniform2f(draw->tiling, 1, 1);
-  glUniform1i(draw->shadows, 0);
-  glUniform1f(draw->gloss, 0);
+  SelectSurface(false, true, false);
+  SetDrawUniforms(glm::mat4(1.0f), Color::White(), {1, 1}, 0);
   SetBlend(d.blend);
   BindTexture(d.texture);
   glBindVertexArray(streamVao);

@@ -3,7 +3,8 @@
 // GLSL of the renderer's programs: lit surfaces (also unlit sprites and marks), shadow depth,
 // and the sky gradient. Surfaces come in variants: opaque ones never discard, so the rasteriser
 // can reject hidden pixels before shading them, SEE_THROUGH ones may; SOFT_SHADOWS takes four
-// filtered taps; GLOSSY adds the specular highlight and rim; UNLIT skips all lighting. Variants, not uniforms: a software rasteriser runs both sides of a branch.
+// filtered taps; NO_SHADOWS none, for surfaces past the shadows' reach; GLOSSY adds the
+// specular highlight and rim; UNLIT skips all lighting. Variants, not uniforms: a software rasteriser runs both sides of a branch.
 namespace zx::shaders {
 
 inline constexpr const char* kSurfaceVertex = R"(#version 330 core
@@ -21,15 +22,19 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
+#ifndef NO_SHADOWS
 out vec3 vShadow;
+#endif
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
   vNormal = uNormalMat * aNormal;
   vUV = aUV * uTiling;
   vColor = aColor;
+#ifndef NO_SHADOWS
   vec4 ls = uLightVP * vec4(w.xyz + normalize(vNormal) * uNormalBias, 1.0);
   vShadow = ls.xyz * 0.5 + 0.5;
+#endif
   gl_Position = uViewProj * w;
 }
 )";
@@ -39,7 +44,9 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
+#ifndef NO_SHADOWS
 in vec3 vShadow;
+#endif
 out vec4 oColor;
 uniform vec4 uColor;
 uniform sampler2D uTex;
@@ -47,7 +54,6 @@ uniform sampler2DShadow uShadowMap;     // static casters, kept between frames
 uniform sampler2DShadow uMovingShadowMap;  // this frame's moving casters, lit outside its window
 uniform vec3 uMovingWindow;  // moving map uv = static uv * x + yz
 uniform int uHasTex;
-uniform int uShadows;   // 0 off, 1 on
 uniform float uGloss;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
@@ -58,7 +64,10 @@ uniform vec3 uFogColor;
 uniform vec3 uFog;           // start, 1 / (end - start), on
 uniform vec4 uShadowParams;  // depth bias, strength, distance, texel size
 float Shadow(float d) {
-  if (uShadows == 0 || any(lessThan(vShadow, vec3(0.0))) || any(greaterThan(vShadow, vec3(1.0)))) return 1.0;
+#ifdef NO_SHADOWS
+  return 1.0;
+#else
+  if (any(lessThan(vShadow, vec3(0.0))) || any(greaterThan(vShadow, vec3(1.0)))) return 1.0;
   float z = vShadow.z - uShadowParams.x;
   float lit;
 #ifdef SOFT_SHADOWS
@@ -74,6 +83,7 @@ float Shadow(float d) {
 #endif
   float fade = clamp((uShadowParams.z - d) / (0.15 * uShadowParams.z), 0.0, 1.0);
   return 1.0 - (1.0 - lit) * uShadowParams.y * fade;
+#endif
 }
 void main() {
   vec4 base = uColor * vColor;

@@ -83,6 +83,19 @@ TEST(Picture, BoxShadowIsDarkerThanLitGround) {
   EXPECT_LT(s.ShadowSideLuma(img), s.LitSideLuma(img) * 0.7f);
 }
 
+// Surfaces wholly past the shadows' reach are drawn without shadow lookups; one that reaches
+// back under the camera still takes them there, though its middle lies far out.
+TEST(Picture, ASurfaceReachingPastTheShadowsStillTakesThemNearby) {
+  ShadowStage s;
+  GameObject* strip = s.world.CreateObject("Strip");
+  strip->transform().localPosition = {240, -0.4f, 0};
+  auto* r = strip->AddComponent<MeshRenderer>();
+  EXPECT_TRUE(r->SetMesh("box", {{"size", {500, 1, 60}}}));
+  r->material().color = Color::Hex(0xd9a066);
+  PixelImage img = Shoot(s.world, s.renderer);
+  EXPECT_LT(s.ShadowSideLuma(img), s.LitSideLuma(img) * 0.7f);
+}
+
 // The static casters' depth is drawn once and kept; moving casters and a moving camera must
 // still cast and receive shadows where they are now.
 TEST(Picture, KeptStaticShadowsStayRightWhileThingsMove) {
