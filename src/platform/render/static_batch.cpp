@@ -15,7 +15,7 @@ namespace zx {
 namespace {
 
 // The race camera looks far along the course, so small cells cull little and cost draws.
-constexpr float kCell = 128.0f;
+constexpr float kCell = 256.0f;
 
 using Key = std::tuple<const Texture*, float, float, float, bool, int, bool, bool, int, int, int>;
 

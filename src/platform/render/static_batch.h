@@ -12,7 +12,7 @@ namespace zx {
 
 class MeshRenderer;
 
-// Level geometry merged into few meshes: one per look (texture and surface flags) and 128 m
+// Level geometry merged into few meshes: one per look (texture and surface flags) and 256 m
 // cell, with the material colour baked into the vertices, so culling still works per cell.
 struct StaticBatch {
   std::shared_ptr<const Mesh> mesh;
