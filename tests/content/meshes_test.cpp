@@ -3,6 +3,7 @@
 
 #include "content/meshes/cars.h"
 #include "content/register.h"
+#include "platform/render/dynamic_batch.h"
 #include "platform/render/mesh.h"
 
 namespace zx {
@@ -142,6 +143,27 @@ TEST_F(Meshes, WheelsComeInThreeSizesAndFourTyres) {
     EXPECT_GT(d.submeshes[2].count, 0u) << "the steel slot";
   }
   EXPECT_FALSE(MeshLibrary::Get("wheel", {{"tyre", "square"}}));
+}
+
+// A moving car draws its small parts merged with the other cars' like parts; a part that grows
+// past the merge limit costs a draw of its own per car, per pass.
+TEST_F(Meshes, SmallCarPartsStayMergeable) {
+  std::vector<std::pair<std::string, Json>> parts;
+  for (int size = 0; size < 2; ++size) {
+    for (const char* tyre : {"plain", "saw", "spikes", "chains"}) {
+      parts.push_back({"wheel", {{"size", size}, {"tyre", tyre}}});
+    }
+  }
+  parts.push_back({"wheel", {{"size", 2}, {"tyre", "plain"}}});
+  for (int level = 0; level < 10; ++level) {
+    parts.push_back({"engine", {{"level", level}}});
+    parts.push_back({"exhaust", {{"level", level}}});
+  }
+  for (int level = 0; level < 3; ++level) parts.push_back({"suspension", {{"level", level}}});
+  for (const auto& [name, params] : parts) {
+    SCOPED_TRACE(name + " " + params.dump());
+    EXPECT_LE(Make(name, params).VertexCount(), DynamicBatch::kMaxVertices);
+  }
 }
 
 }  // namespace

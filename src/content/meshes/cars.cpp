@@ -99,7 +99,11 @@ void BodyShell(MeshBuilder& b, const CarShape& s) {
   if (s.spoiler) {
     b.SetSubMesh(kTrim);
     b.Box({0, s.tailHeight + 0.22f, -hz + 0.2f}, {s.width * 0.92f, 0.05f, 0.32f});
-    for (float side : {-1.0f, 1.0f}) b.Box({side * hw * 0.6f, s.tailHeight + 0.1f, -hz + 0.22f}, {0.06f, 0.22f, 0.12f});
+    // The struts' ends are buried in the wing and the boot lid.
+    unsigned strut = MeshBuilder::kAllFaces & ~(MeshBuilder::kFacePlusY | MeshBuilder::kFaceMinusY);
+    for (float side : {-1.0f, 1.0f}) {
+      b.BoxFaces({side * hw * 0.6f, s.tailHeight + 0.1f, -hz + 0.22f}, {0.06f, 0.22f, 0.12f}, strut);
+    }
   }
   if (s.scoop) {
     b.SetSubMesh(kPaint);
@@ -111,12 +115,16 @@ void BodyShell(MeshBuilder& b, const CarShape& s) {
 
 void BusDetails(MeshBuilder& b, const CarShape& s) {
   float hz = s.length * 0.5f, hw = s.width * 0.5f;
+  // Stripes and panes stand 5 mm off the body or the cabin: their faces towards it never show.
+  auto outward = [](float side) {
+    return MeshBuilder::kAllFaces & ~(side > 0 ? MeshBuilder::kFaceMinusX : MeshBuilder::kFacePlusX);
+  };
   b.SetSubMesh(kTrim);
   b.SetColor(Grey(0.9f));
   for (float side : {-1.0f, 1.0f}) {
-    b.Box({side * (hw + 0.005f), s.sill + 0.12f, 0}, {0.02f, 0.08f, s.length * 0.96f});
-    b.Box({side * (hw * 0.86f + 0.005f), s.belt + 0.05f, (s.cabinRear + s.cabinFront) * 0.5f},
-          {0.02f, 0.06f, s.cabinFront - s.cabinRear});
+    b.BoxFaces({side * (hw + 0.005f), s.sill + 0.12f, 0}, {0.02f, 0.08f, s.length * 0.96f}, outward(side));
+    b.BoxFaces({side * (hw * 0.86f + 0.005f), s.belt + 0.05f, (s.cabinRear + s.cabinFront) * 0.5f},
+               {0.02f, 0.06f, s.cabinFront - s.cabinRear}, outward(side));
   }
   b.SetSubMesh(kGlass);
   b.SetColor(Color::White());
@@ -125,7 +133,8 @@ void BusDetails(MeshBuilder& b, const CarShape& s) {
   for (int i = 0; i < windows; ++i) {
     float z = z0 + step * (static_cast<float>(i) + 0.5f);
     for (float side : {-1.0f, 1.0f}) {
-      b.Box({side * (hw * 0.86f + 0.015f), (s.belt + s.roof) * 0.5f + 0.05f, z}, {0.02f, (s.roof - s.belt) * 0.55f, step * 0.8f});
+      b.BoxFaces({side * (hw * 0.86f + 0.015f), (s.belt + s.roof) * 0.5f + 0.05f, z},
+                 {0.02f, (s.roof - s.belt) * 0.55f, step * 0.8f}, outward(side));
     }
   }
   b.SetSubMesh(kLights);
@@ -138,11 +147,13 @@ void PoliceDetails(MeshBuilder& b, const CarShape& s) {
   b.SetColor(Color::White());
   float z = (s.cabinRear + s.roofRearInset + s.cabinFront - s.roofFrontInset) * 0.5f;
   b.Box({0, s.roof + 0.04f, z}, {s.width * 0.7f, 0.06f, 0.26f});
+  // The lights' undersides sink into the bar.
+  unsigned lightFaces = MeshBuilder::kAllFaces & ~MeshBuilder::kFaceMinusY;
   b.SetSubMesh(kLights);
   b.SetColor(Color::Hex(0xff2020));
-  b.Box({-s.width * 0.18f, s.roof + 0.12f, z}, {s.width * 0.3f, 0.12f, 0.22f});
+  b.BoxFaces({-s.width * 0.18f, s.roof + 0.12f, z}, {s.width * 0.3f, 0.12f, 0.22f}, lightFaces);
   b.SetColor(Color::Hex(0x2050ff));
-  b.Box({s.width * 0.18f, s.roof + 0.12f, z}, {s.width * 0.3f, 0.12f, 0.22f});
+  b.BoxFaces({s.width * 0.18f, s.roof + 0.12f, z}, {s.width * 0.3f, 0.12f, 0.22f}, lightFaces);
 }
 
 // car_body: {"model": "muscle"}; slots as in Slot. Unknown models fail.
@@ -174,11 +185,14 @@ Result<MeshData> Wheel(const Json& p) {
   b.SetColor(Grey(0.16f));
   b.Lathe({{rim, -hw}, {r, -hw * 0.75f}, {r, hw * 0.75f}, {rim, hw}}, sides, true);
   if (size == 2) {
+    // Lugs flush with the tread: only their tops and their ends on the sidewalls show; the
+    // faces towards the axle and along the tread stay inside the rubber or edge-on.
+    unsigned lug = MeshBuilder::kFacePlusX | MeshBuilder::kFacePlusY | MeshBuilder::kFaceMinusY;
     b.SetColor(Grey(0.12f));
     for (int i = 0; i < sides; ++i) {
       float a = kTau * static_cast<float>(i) / static_cast<float>(sides);
       b.SetPlacement({}, Quaternion::Euler(0, 0, -90) * Quaternion::Euler(0, -a * mathf::kRad2Deg, 0));
-      b.Box({r - 0.05f, 0, 0}, {0.1f, w * 0.9f, 0.12f});
+      b.BoxFaces({r - 0.05f, 0, 0}, {0.1f, w * 0.9f, 0.12f}, lug);
     }
     b.SetPlacement({}, Quaternion::Euler(0, 0, -90));
   }
@@ -196,11 +210,16 @@ Result<MeshData> Wheel(const Json& p) {
     float a = kTau * (static_cast<float>(i) + 0.5f) / static_cast<float>(n);
     b.SetPlacement({}, Quaternion::Euler(0, 0, -90) * Quaternion::Euler(0, -a * mathf::kRad2Deg, 0));
     if (tyre == "chains") {
-      b.Box({r + 0.01f, 0, 0}, {0.04f, w * 1.02f, 0.05f});
+      // A link's underside lies on the tread.
+      b.BoxFaces({r + 0.01f, 0, 0}, {0.04f, w * 1.02f, 0.05f}, MeshBuilder::kAllFaces & ~MeshBuilder::kFaceMinusX);
     } else if (tyre == "spikes") {
-      b.SetPlacement({}, Quaternion::Euler(0, 0, -90) * Quaternion::Euler(0, -a * mathf::kRad2Deg, 0) *
-                             Quaternion::Euler(0, 0, -90));
-      for (float y : {-hw * 0.45f, hw * 0.45f}) b.Cone({y, r * 0.97f, 0}, w * 0.12f, r * 0.22f, 4);
+      // Three-sided and open at the foot, which sits on the tread: a few pixels tall on screen.
+      Quaternion spike = Quaternion::Euler(0, 0, -90) * Quaternion::Euler(0, -a * mathf::kRad2Deg, 0) *
+                         Quaternion::Euler(0, 0, -90);
+      for (float y : {-hw * 0.45f, hw * 0.45f}) {
+        b.SetPlacement(spike * Vector3{y, r * 0.97f, 0}, spike);
+        b.Lathe({{w * 0.12f, 0}, {0, r * 0.22f}}, 3, false);
+      }
     } else {
       for (float y : {-hw - 0.01f, hw + 0.01f}) {
         b.Triangle({r * 0.8f, y, -0.08f}, {r * 1.18f, y, 0.0f}, {r * 0.8f, y, 0.08f});
@@ -228,7 +247,7 @@ Result<MeshData> Engine(const Json& p) {
   b.SetColor(Color::White());
   float top = 0.3f;
   if (level >= 1 && level < 4) {
-    b.Cylinder({0, top, 0}, 0.16f + 0.02f * static_cast<float>(level), 0.08f, 12);
+    b.Cylinder({0, top, 0}, 0.16f + 0.02f * static_cast<float>(level), 0.08f, 8);
     top += 0.08f;
   }
   if (level >= 4) {
@@ -250,7 +269,7 @@ Result<MeshData> Engine(const Json& p) {
     float h = 0.12f + 0.04f * static_cast<float>(level - 6);
     for (int i = 0; i < stacks; ++i) {
       float z = -0.2f + 0.4f * static_cast<float>(i / 2) / std::max(1.0f, static_cast<float>(stacks / 2 - 1));
-      b.Cylinder({(i % 2 ? 0.07f : -0.07f), top, z}, 0.035f, h, 8, false);
+      b.Cylinder({(i % 2 ? 0.07f : -0.07f), top, z}, 0.035f, h, 6, false);
     }
   }
   return b.Build();
@@ -268,10 +287,10 @@ Result<MeshData> Exhaust(const Json& p) {
     b.SetPlacement({x, 0, 0}, Quaternion::Euler(-90, 0, 0));
     b.SetSubMesh(1);
     b.SetColor(Grey(0.25f));
-    b.Cylinder({0, 0, 0}, r * 0.8f, len, 8, false);
+    b.Cylinder({0, 0, 0}, r * 0.8f, len, 6, false);
     b.SetSubMesh(0);
     b.SetColor(Color::White());
-    b.Lathe({{r * 0.7f, len}, {r, len + 0.02f}, {r * 1.15f, len + 0.12f}, {r * 0.9f, len + 0.12f}}, 10);
+    b.Lathe({{r * 0.7f, len}, {r, len + 0.02f}, {r * 1.15f, len + 0.12f}, {r * 0.9f, len + 0.12f}}, 6);
   }
   return b.Build();
 }
@@ -282,7 +301,7 @@ Result<MeshData> Suspension(const Json& p) {
   int level = std::clamp(Int(p, "level", 0), 0, 2);
   float r = 0.08f + 0.03f * static_cast<float>(level), wire = 0.018f + 0.008f * static_cast<float>(level);
   float h = 0.45f + 0.1f * static_cast<float>(level);
-  int coils = 3 + level;
+  int coils = 2 + level;
   MeshBuilder b;
   b.SetColor(Color::White());
   // Ridged like a coil seen from the side, at a fraction of a real helix's triangles.
@@ -294,8 +313,9 @@ Result<MeshData> Suspension(const Json& p) {
   b.Lathe(profile, 4, false);
   b.SetSubMesh(1);
   b.SetColor(Color::White());
-  b.Cylinder({0, 0, 0}, r * 1.2f, h * 0.08f, 6);
-  b.Cylinder({0, h * 0.92f, 0}, r * 1.2f, h * 0.08f, 6);
+  // Square seats, flat like the coil they hold.
+  b.Cylinder({0, 0, 0}, r * 1.2f, h * 0.08f, 4, true, false);
+  b.Cylinder({0, h * 0.92f, 0}, r * 1.2f, h * 0.08f, 4, true, false);
   if (level > 0) {
     for (float x : {-r * 1.6f, r * 1.6f}) b.Box({x, h * 0.5f, 0}, {wire * 1.5f, h, wire * 3});
   }
