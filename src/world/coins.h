@@ -38,7 +38,7 @@ class CoinCollisionHandler : public Behaviour, public BoxShatterer {
   Ref<GameObject> boxShattering;
   Ref<GameObject> barrelExplosion;
   Ref<GameObject> barrelFireworks;
-  std::vector<std::string> hitSoundclip;
+  std::vector<std::string> hitSoundclip{"impact_light", "impact_heavy"};
   std::string coinSoundclip = "coin";
   std::string boxShatterSoundclip = "box_shatter";
   float lastCoinSoundTimeDelta = 0;

@@ -5,6 +5,9 @@
 #include "core/game_data.h"
 #include "core/game_engine.h"
 #include "app/game_types.h"
+#include "content/sounds/sounds.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
 #include "platform/physics/collider.h"
 #include "platform/render/particles.h"
 #include "platform/prefs/prefs.h"
@@ -24,8 +27,10 @@ namespace {
 class PickupTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    setenv("ALSOFT_DRIVERS", "null", 0);
     log::SetQuiet(true);
     RegisterGameTypes();
+    RegisterSynthesizedClips();
     paths::SetFolders({dir.path() / "data", dir.path() / "config", dir.path() / "state"});
     std::filesystem::create_directories(dir.path() / "data");
     Prefs::Open(dir.path() / "config" / "prefs.json");
@@ -193,6 +198,29 @@ TEST_F(PickupTest, BodyHitsSparkAtEveryContactUpToACapAndTheSparksGoWhenDone) {
   ground->tag = "box";
   pickups->OnCollisionEnter(hit);
   EXPECT_TRUE(Copies("Sparks").empty()) << "a box shatters instead";
+}
+
+TEST_F(PickupTest, BodyImpactsThumpInTurnOnlyAboveTheGate) {
+  ASSERT_TRUE(world->GetSystem<AudioSystem>().Ready()) << "no OpenAL null output";
+  ASSERT_EQ(pickups->hitSource.size(), 2u) << "a light and a heavy thump by default";
+  GameObject* ground = world->CreateObject("Ground");
+  Collision hit;
+  hit.gameObject = ground;
+  auto playing = [&](int i) { return pickups->hitSource[static_cast<size_t>(i)]->IsPlaying(); };
+
+  hit.relativeVelocity = {3, 5, 1};
+  pickups->OnCollisionEnter(hit);
+  EXPECT_FALSE(playing(0) || playing(1)) << "exactly 35 m²/s² is silent";
+
+  hit.relativeVelocity = {0, 6, 0};
+  pickups->OnCollisionEnter(hit);
+  EXPECT_TRUE(playing(0));
+  EXPECT_NEAR(pickups->hitSource[0]->volume, 36.0f / 150 * 0.3f + 0.1f, 1e-4f);
+  hit.relativeVelocity = {20, 0, 0};
+  pickups->OnCollisionEnter(hit);
+  EXPECT_TRUE(playing(1));
+  EXPECT_NEAR(pickups->hitSource[1]->volume, 0.4f, 1e-4f) << "loud hits cap the volume";
+  EXPECT_EQ(pickups->currentHitSource, 0) << "back to the first";
 }
 
 TEST_F(PickupTest, BoxesShatterOnlyAboveTenMetresPerSecond) {
