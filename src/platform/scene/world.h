@@ -61,12 +61,22 @@ class World {
     }
     return nullptr;
   }
+  // Kept per type while the hierarchy stays the same: systems and the renderer ask every frame.
   template <typename T>
   std::vector<T*> FindObjectsOfType() const {
-    std::vector<T*> out;
-    for (Component* c : components_) {
-      if (auto* t = dynamic_cast<T*>(c); t && c->Alive() && c->gameObject().ActiveInHierarchy()) out.push_back(t);
+    FoundOfType& found = foundOfType_[typeid(T)];
+    if (found.revision != hierarchyRevision_) {
+      found.items.clear();
+      for (Component* c : components_) {
+        if (auto* t = dynamic_cast<T*>(c); t && c->Alive() && c->gameObject().ActiveInHierarchy()) {
+          found.items.push_back(t);
+        }
+      }
+      found.revision = hierarchyRevision_;
     }
+    std::vector<T*> out;
+    out.reserve(found.items.size());
+    for (void* t : found.items) out.push_back(static_cast<T*>(t));
     return out;
   }
   std::vector<GameObject*> RootObjects() const;
@@ -162,6 +172,11 @@ class World {
   bool startsPending_ = true;
   uint64_t nextOrder_ = 1;
   uint64_t hierarchyRevision_ = 1;
+  struct FoundOfType {
+    uint64_t revision = 0;
+    std::vector<void*> items;  // each a T* of its type
+  };
+  mutable std::unordered_map<std::type_index, FoundOfType> foundOfType_;
   std::vector<Ref<Component>> unstarted_;  // the start pass walks only these
   struct Delayed { std::shared_ptr<ObjectLife> life; double at; };
   std::vector<Delayed> delayed_;

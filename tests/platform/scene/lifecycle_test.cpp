@@ -144,6 +144,26 @@ TEST_F(LifecycleTest, FindsSeeOnlyActiveObjects) {
   EXPECT_EQ(world.Find("Coin2"), nullptr);
 }
 
+// The list of a type is kept between asks; every change to what it holds must show.
+TEST_F(LifecycleTest, ObjectsOfATypeFollowMadeDeactivatedAndDestroyedObjects) {
+  GameObject* parent = world.CreateObject("Parent");
+  auto* a = parent->AddComponent<Probe>();
+  EXPECT_EQ(world.FindObjectsOfType<Probe>(), std::vector<Probe*>{a});
+  GameObject* child = world.CreateObject("Child", &parent->transform());
+  auto* b = child->AddComponent<Probe>();
+  EXPECT_EQ(world.FindObjectsOfType<Probe>(), (std::vector<Probe*>{a, b}));
+  parent->SetActive(false);
+  EXPECT_TRUE(world.FindObjectsOfType<Probe>().empty()) << "a parent's deactivation hides its children";
+  parent->SetActive(true);
+  world.Destroy(a);
+  EXPECT_EQ(world.FindObjectsOfType<Probe>(), std::vector<Probe*>{b}) << "gone once destruction is asked";
+  world.Frame(0.02f);
+  child->transform().SetParent(nullptr, false);
+  world.DestroyImmediate(parent);
+  EXPECT_EQ(world.FindObjectsOfType<Probe>(), std::vector<Probe*>{b});
+  EXPECT_EQ(world.FindObjectsOfType<Behaviour>(), std::vector<Behaviour*>{b}) << "a base type has its own list";
+}
+
 TEST_F(LifecycleTest, KeptObjectsSurviveClearingTheScene) {
   GameObject* hub = world.CreateObject("Hub");
   world.CreateObject("Child", &hub->transform());
