@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 #include "platform/storage/log.h"
@@ -124,8 +125,11 @@ bool Mesh::AddLowerDetail(std::shared_ptr<const Mesh> mesh, float belowPixels) {
 
 const Mesh& Mesh::ForPixels(float pixels) const {
   const Mesh* shown = this;
+  float tightest = std::numeric_limits<float>::infinity();
   for (const LowerDetail& l : lower_) {
-    if (pixels < l.belowPixels) shown = l.mesh.get();
+    if (pixels >= l.belowPixels || l.belowPixels >= tightest) continue;
+    shown = l.mesh.get();
+    tightest = l.belowPixels;
   }
   return *shown;
 }
@@ -165,7 +169,10 @@ std::vector<std::string> MeshLibrary::Names() {
 }
 
 void MeshLibrary::RegisterLowerDetail(const std::string& name, float belowPixels, nlohmann::json patch) {
-  Lib().lowerDetail[name].push_back({belowPixels, std::move(patch)});
+  std::vector<DetailRule>& rules = Lib().lowerDetail[name];
+  // Registering again (every test registers the content) replaces the rule, as for generators.
+  std::erase_if(rules, [&](const DetailRule& r) { return r.belowPixels == belowPixels; });
+  rules.push_back({belowPixels, std::move(patch)});
 }
 
 void MeshLibrary::ClearCache() { Lib().cache.clear(); }

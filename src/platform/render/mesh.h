@@ -54,10 +54,10 @@ class Mesh {
   // Binds the vertex array, uploading first when needed (GL context required).
   void Bind() const;
 
-  // A simpler stand-in drawn while the mesh is under `belowPixels` across on screen. Added
-  // coarsest last, before the mesh is shared; one with other submeshes is refused.
+  // A simpler stand-in drawn while the mesh is under `belowPixels` across on screen, added
+  // before the mesh is shared; one with other submeshes is refused.
   bool AddLowerDetail(std::shared_ptr<const Mesh> mesh, float belowPixels);
-  // This mesh or the coarsest stand-in whose threshold the size is under.
+  // This mesh, or the stand-in with the smallest threshold above `pixels`.
   const Mesh& ForPixels(float pixels) const;
 
  private:
@@ -81,7 +81,7 @@ class MeshLibrary {
   static void Register(const std::string& name, MeshGenerator generator);
   static bool Has(const std::string& name);
   // Every mesh made by `name` also gets a stand-in made with `params` patched by `patch`, drawn
-  // under `belowPixels` across. Register from finest to coarsest.
+  // under `belowPixels` across; the smallest threshold above a size wins.
   static void RegisterLowerDetail(const std::string& name, float belowPixels, nlohmann::json patch);
   static Result<MeshPtr> Get(const std::string& name, const nlohmann::json& params = nlohmann::json::object());
   static std::vector<std::string> Names();
