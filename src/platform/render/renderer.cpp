@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <limits>
 #include <map>
 #include <string>
@@ -270,7 +271,8 @@ struct Renderer::Impl {
 
   ~Impl();
   Status Init();
-  void Frame(World& world, int width, int height);
+  // `beforeCopy` runs once the 3D picture is handed to the rasteriser, before anything waits for it.
+  void Frame(World& world, int width, int height, const std::function<void()>& beforeCopy);
   void EnsureShadowMap(int size);
   DepthMap& MovingMap(int size);
   Target EnsureSceneTarget(int width, int height, int samples);
@@ -320,17 +322,24 @@ Status Renderer::Init() {
   return Status::Ok();
 }
 
+void Renderer::PrepareOverlays(World& world, int width, int height) {
+  for (Layer& layer : overlays_) {
+    if (layer.prepare) layer.prepare(world, width, height);
+  }
+}
+
 void Renderer::Render(World& world, int width, int height) {
   drawCalls_ = 0;
   if (impl_) {
-    impl_->Frame(world, width, height);
+    impl_->Frame(world, width, height, [&] { PrepareOverlays(world, width, height); });
   } else {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    PrepareOverlays(world, width, height);
   }
-  for (auto& overlay : overlays_) overlay(world, width, height);
+  for (Layer& layer : overlays_) layer.draw(world, width, height);
   // Hand the frame to the rasteriser now, so it draws while the caller does other work.
   glFlush();
 }
@@ -445,7 +454,7 @@ Target Renderer::Impl::EnsureSceneTarget(int width, int height, int samples) {
   return {sceneFbo, width, height};
 }
 
-void Renderer::Impl::Frame(World& world, int width, int height) {
+void Renderer::Impl::Frame(World& world, int width, int height, const std::function<void()>& beforeCopy) {
   Scene scene = Gather(world);
   batcher.Update(scene.statics);
   const QualityPreset& q = QualitySettings::Current();
@@ -478,6 +487,9 @@ void Renderer::Impl::Frame(World& world, int width, int height) {
       DrawCamera(*cam, scene, screen);
     }
   }
+  // The scaled copy and the overlay wait for the picture: work that needs no GL goes in first.
+  glFlush();
+  beforeCopy();
 
   if (offscreen) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, screen.fbo);

@@ -25,7 +25,11 @@ class Renderer {
   void Render(World& world, int width, int height);
 
   using Overlay = std::function<void(World& world, int width, int height)>;
-  void AddOverlay(Overlay overlay) { overlays_.push_back(std::move(overlay)); }
+  // `prepare` runs without touching GL while the rasteriser finishes the 3D picture, `draw`
+  // afterwards on top of it.
+  void AddOverlay(Overlay draw, Overlay prepare = nullptr) {
+    overlays_.push_back({std::move(prepare), std::move(draw)});
+  }
 
   int DrawCallsLastFrame() const { return drawCalls_; }
   int StaticBatchCount() const;
@@ -35,7 +39,11 @@ class Renderer {
   struct Impl;
 
  private:
-  std::vector<Overlay> overlays_;
+  struct Layer {
+    Overlay prepare, draw;
+  };
+  void PrepareOverlays(World& world, int width, int height);
+  std::vector<Layer> overlays_;
   int drawCalls_ = 0;
   std::unique_ptr<Impl> impl_;
 };

@@ -249,12 +249,12 @@ void InstallUi(World& world, Renderer& renderer) {
     UiBatch batch;
   };
   auto ui = std::make_shared<Overlay>();
-  renderer.AddOverlay([ui](World& w, int width, int height) {
-    Canvas::SetScreenSize({static_cast<float>(width), static_cast<float>(height)});
-    ui->batch.Clear();
-    UiSystem::Build(w, ui->batch);
-    ui->renderer.Draw(ui->batch, width, height);
-  });
+  renderer.AddOverlay([ui](World&, int width, int height) { ui->renderer.Draw(ui->batch, width, height); },
+                      [ui](World& w, int width, int height) {
+                        Canvas::SetScreenSize({static_cast<float>(width), static_cast<float>(height)});
+                        ui->batch.Clear();
+                        UiSystem::Build(w, ui->batch);
+                      });
 }
 
 }  // namespace zx

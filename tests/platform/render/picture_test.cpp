@@ -322,8 +322,12 @@ TEST(Picture, LeavesASaneStateForTheInterface) {
     glGetIntegerv(GL_VIEWPORT, viewport);
     checked = !glIsEnabled(GL_DEPTH_TEST) && !glIsEnabled(GL_BLEND) && !glIsEnabled(GL_SCISSOR_TEST);
   });
+  std::vector<std::string> order;
+  s.renderer.AddOverlay([&](World&, int, int) { order.push_back("draw"); },
+                        [&](World&, int, int) { order.push_back("prepare"); });
   Shoot(s.world, s.renderer);
   QualitySettings::Reset();
+  EXPECT_EQ(order, (std::vector<std::string>{"prepare", "draw"}));
   EXPECT_EQ(fb, 0);
   EXPECT_EQ(program, 0);
   EXPECT_EQ(viewport[2], kShotW);
