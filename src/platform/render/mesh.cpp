@@ -149,7 +149,9 @@ Result<MeshPtr> MeshLibrary::Get(const std::string& name, const nlohmann::json& 
   Result<MeshData> made = gen->second(params);
   if (!made) return Result<MeshPtr>::Fail("mesh '" + name + "': " + made.error());
   auto mesh = std::make_shared<Mesh>(made.take());
-  for (const DetailRule& rule : lib.lowerDetail[name]) {
+  static const std::vector<DetailRule> kNoRules;
+  auto found = lib.lowerDetail.find(name);
+  for (const DetailRule& rule : found == lib.lowerDetail.end() ? kNoRules : found->second) {
     nlohmann::json patched = params.is_object() ? params : nlohmann::json::object();
     patched.merge_patch(rule.patch);
     Result<MeshData> simpler = gen->second(patched);

@@ -281,6 +281,7 @@ struct Renderer::Impl {
   void UseSurface(bool seeThrough, const Scene& scene);
   void SelectSurface(bool glossy, bool unlit, bool shadowed);
   void SetDrawUniforms(const glm::mat4& model, const Color& color, Vector2 tiling, float gloss);
+  DrawUniforms& CurrentDraw() { return surfaceDraws[static_cast<size_t>(current - surfaces.data())]; }
   void SetFrameUniforms(const Scene& scene);
   void DrawSky(const Camera& cam, const Scene& scene, float aspect);
   void CollectMeshes(const Camera& cam, const Scene& scene, const Frustum& frustum, std::vector<MeshDraw>& opaque,
@@ -752,7 +753,6 @@ void Renderer::Impl::UseSurface(bool seeThrough, const Scene& scene) {
   ++passStamp;
   passScene = &scene;
   current = nullptr;
-  SelectSurface(false, false, false);
 }
 
 void Renderer::Impl::SelectSurface(bool glossy, bool unlit, bool shadowed) {
@@ -766,7 +766,7 @@ void Renderer::Impl::SelectSurface(bool glossy, bool unlit, bool shadowed) {
 }
 
 void Renderer::Impl::SetDrawUniforms(const glm::mat4& model, const Color& color, Vector2 tiling, float gloss) {
-  DrawUniforms& u = surfaceDraws[static_cast<size_t>(current - surfaces.data())];
+  DrawUniforms& u = CurrentDraw();
   if (!u.known || u.lastModel != model) {
     glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
     glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
@@ -795,10 +795,8 @@ void Renderer::Impl::SetFrameUniforms(const Scene& scene) {
   glUniform3fv(surface.Uniform("uFogColor"), 1, glm::value_ptr(Rgb(rs.fogColor)));
   float span = std::max(rs.fogEnd - rs.fogStart, 0.01f);
   glUniform3f(surface.Uniform("uFog"), rs.fogStart, 1.0f / span, rs.fog ? 1.0f : 0.0f);
-  const QualityPreset& q = QualitySettings::Current();
-  float distance = std::min(QualitySettings::ShadowDistance(), q.maxShadowDistance);
   float strength = scene.light ? scene.light->shadowStrength : 0.0f;
-  glUniform4f(surface.Uniform("uShadowParams"), depthBias, strength, distance, shadowTexel);
+  glUniform4f(surface.Uniform("uShadowParams"), depthBias, strength, shadowReach, shadowTexel);
   glUniform3f(surface.Uniform("uMovingWindow"), movingWindow.scale, movingWindow.offset.x, movingWindow.offset.y);
   glUniform1f(surface.Uniform("uNormalBias"), normalBias);
   glActiveTexture(GL_TEXTURE1);
@@ -914,7 +912,7 @@ void Renderer::Impl::SetBlend(BlendMode mode) {
 
 // Untextured surfaces skip the texture fetch altogether.
 void Renderer::Impl::BindTexture(const Texture* t) {
-  DrawUniforms& u = surfaceDraws[static_cast<size_t>(current - surfaces.data())];
+  DrawUniforms& u = CurrentDraw();
   int has = t ? 1 : 0;
   if (u.lastHasTex != has) glUniform1i(u.hasTex, has);
   u.lastHasTex = has;
