@@ -113,6 +113,8 @@ void BM_Level2Frame(benchmark::State& state) {
   s.Frames(30);
   zx::bench::TimeFrames(state, [&] { s.Frame(); });
   state.counters["objects"] = static_cast<double>(s.world->ObjectCount());
+  state.counters["draw_calls"] = s.renderer.DrawCallsLastFrame();
+  state.counters["vertices"] = static_cast<double>(s.renderer.VerticesLastFrame());
 }
 BENCHMARK(BM_Level2Frame)->Unit(benchmark::kMillisecond)->Iterations(300);
 

@@ -64,6 +64,7 @@ void BM_RenderTestScene(benchmark::State& state) {
   for (int i = 0; i < 10; ++i) s.Frame();
   zx::bench::TimeFrames(state, [&] { s.Frame(); });
   state.counters["draw_calls"] = s.renderer.DrawCallsLastFrame();
+  state.counters["vertices"] = static_cast<double>(s.renderer.VerticesLastFrame());
 }
 BENCHMARK(BM_RenderTestScene)->Unit(benchmark::kMillisecond)->Iterations(240);
 

@@ -18,6 +18,10 @@ struct Bounds {
   Vector3 Center() const { return (min + max) * 0.5f; }
   Vector3 Size() const { return max - min; }
   void Encapsulate(const Vector3& p);
+  void Encapsulate(const Bounds& b) {
+    Encapsulate(b.min);
+    Encapsulate(b.max);
+  }
 };
 
 // Geometry on the CPU side. Front faces wind clockwise seen from outside, which in our

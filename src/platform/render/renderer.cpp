@@ -259,6 +259,7 @@ struct Renderer::Impl {
   StaticBatcher batcher;
   DynamicBatch shadowBatch, mainBatch;
   int* drawCalls = nullptr;
+  int64_t* vertices = nullptr;
 
   // Per camera.
   glm::mat4 viewProj{1}, lightVP{1};
@@ -296,7 +297,10 @@ struct Renderer::Impl {
   void DrawStream(const StreamDraw& d);
   void SetBlend(BlendMode mode);
   void BindTexture(const Texture* t);
-  void Count() { ++*drawCalls; }
+  void Count(GLsizei submitted) {
+    ++*drawCalls;
+    *vertices += submitted;
+  }
 };
 
 Renderer::Renderer() = default;
@@ -318,6 +322,7 @@ Status Renderer::Init() {
   }
   auto impl = std::make_unique<Impl>();
   impl->drawCalls = &drawCalls_;
+  impl->vertices = &verticesSubmitted_;
   if (Status s = impl->Init(); !s) return s;
   impl_ = std::move(impl);
   return Status::Ok();
@@ -331,6 +336,7 @@ void Renderer::PrepareOverlays(World& world, int width, int height) {
 
 void Renderer::Render(World& world, int width, int height) {
   drawCalls_ = 0;
+  verticesSubmitted_ = 0;
   if (impl_) {
     impl_->Frame(world, width, height, [&] { PrepareOverlays(world, width, height); });
   } else {
@@ -678,7 +684,7 @@ void Renderer::Impl::RenderShadowMap(const Camera& cam, const Scene& scene, floa
     mesh.Bind();
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
-    Count();
+    Count(static_cast<GLsizei>(count));
   };
 
   ShadowCacheKey key{window.key, batcher.Generation(), cam.cullingMask};
@@ -743,7 +749,7 @@ void Renderer::Impl::RenderShadowMap(const Camera& cam, const Scene& scene, floa
     shadowBatch.UploadAndBind();
     glUniformMatrix4fv(mvp, 1, GL_FALSE, glm::value_ptr(movingVP));
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(shadowBatch.IndexCount()), GL_UNSIGNED_INT, nullptr);
-    Count();
+    Count(static_cast<GLsizei>(shadowBatch.IndexCount()));
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -829,8 +835,30 @@ void Renderer::Impl::DrawSky(const Camera& cam, const Scene& scene, float aspect
   glUniform1f(sky.Uniform("uSunSize"), rs.sunSize);
   glBindVertexArray(emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
-  Count();
+  Count(3);
 }
+
+namespace {
+
+// Neighbouring visible pieces of a batch are one draw; a piece out of view ends the run.
+void ForVisibleRuns(const StaticBatch& b, const Frustum& frustum,
+                    const std::function<void(uint32_t, uint32_t, const Bounds&)>& draw) {
+  uint32_t first = 0, end = 0;
+  Bounds run;
+  for (const StaticBatch::Piece& p : b.pieces) {
+    if (!frustum.Intersects(p.bounds)) continue;
+    if (end != first && p.first == end) {
+      run.Encapsulate(p.bounds);
+      end += p.count;
+      continue;
+    }
+    if (end != first) draw(first, end - first, run);
+    first = p.first, end = p.first + p.count, run = p.bounds;
+  }
+  if (end != first) draw(first, end - first, run);
+}
+
+}  // namespace
 
 void Renderer::Impl::CollectMeshes(const Camera& cam, const Scene& scene, const Frustum& frustum,
                                    std::vector<MeshDraw>& opaque, std::vector<MeshDraw>& clear) {
@@ -841,8 +869,9 @@ void Renderer::Impl::CollectMeshes(const Camera& cam, const Scene& scene, const 
   };
   for (const StaticBatch& b : batcher.Batches()) {
     if (!InMask(cam.cullingMask, b.layer) || !frustum.Intersects(b.bounds)) continue;
-    add(*b.mesh, glm::mat4(1.0f), b.material, 0, static_cast<uint32_t>(b.mesh->Data().indices.size()),
-        b.receiveShadows, b.bounds);
+    ForVisibleRuns(b, frustum, [&](uint32_t first, uint32_t count, const Bounds& run) {
+      add(*b.mesh, glm::mat4(1.0f), b.material, first, count, b.receiveShadows, run);
+    });
   }
   std::map<LookKey, std::vector<BatchMember>> groups;
   for (MeshRenderer* r : scene.dynamic) {
@@ -933,7 +962,7 @@ void Renderer::Impl::DrawMesh(const MeshDraw& d) {
   }
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.count), GL_UNSIGNED_INT,
                  reinterpret_cast<void*>(static_cast<uintptr_t>(d.first) * sizeof(uint32_t)));
-  Count();
+  Count(static_cast<GLsizei>(d.count));
 }
 
 void Renderer::Impl::BuildStream(const Scene& scene, const Camera& cam, std::vector<GpuVertex>& verts,
@@ -990,7 +1019,7 @@ void Renderer::Impl::DrawStream(const StreamDraw& d) {
   BindTexture(d.texture);
   glBindVertexArray(streamVao);
   glDrawArrays(GL_TRIANGLES, d.first, d.count);
-  Count();
+  Count(d.count);
 }
 
 }  // namespace zx

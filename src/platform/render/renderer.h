@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -32,6 +33,8 @@ class Renderer {
   }
 
   int DrawCallsLastFrame() const { return drawCalls_; }
+  // Vertices handed to the rasteriser, each index of an indexed draw counted: its main cost per draw.
+  int64_t VerticesLastFrame() const { return verticesSubmitted_; }
   int StaticBatchCount() const;
   // How often the static casters' shadow depth was drawn; it holds while the camera stays near.
   int StaticShadowRenders() const;
@@ -45,6 +48,7 @@ class Renderer {
   void PrepareOverlays(World& world, int width, int height);
   std::vector<Layer> overlays_;
   int drawCalls_ = 0;
+  int64_t verticesSubmitted_ = 0;
   std::unique_ptr<Impl> impl_;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/render/static_batch.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -84,25 +85,44 @@ const std::vector<StaticBatch>& StaticBatcher::Update(const std::vector<MeshRend
 void StaticBatcher::Rebuild(const std::vector<MeshRenderer*>& statics) {
   ++generation_;
   signature_.clear();
-  std::map<Key, std::pair<MeshData, const Material*>> groups;
-  std::map<Key, const MeshRenderer*> owners;
-  std::map<std::tuple<int, int, int>, std::pair<MeshData, std::map<PositionKey, uint32_t>>> casterGroups;
+  struct Placed {
+    MeshRenderer* renderer;
+    glm::mat4 model;
+    Bounds bounds;
+  };
+  std::vector<Placed> placed;
   for (MeshRenderer* r : statics) {
     signature_.emplace_back(r, r->Version());
-    const MeshPtr& mesh = r->GetMesh();
-    if (!mesh) continue;
+    if (!r->GetMesh()) continue;
     glm::mat4 model = ModelMatrix(r->transform());
-    Vector3 centre = TransformBounds(mesh->LocalBounds(), model).Center();
+    placed.push_back({r, model, TransformBounds(r->GetMesh()->LocalBounds(), model)});
+  }
+  std::stable_sort(placed.begin(), placed.end(),
+                   [](const Placed& a, const Placed& b) { return a.bounds.Center().x < b.bounds.Center().x; });
+
+  struct Group {
+    MeshData merged;
+    const Material* look = nullptr;
+    std::vector<StaticBatch::Piece> pieces;
+  };
+  std::map<Key, Group> groups;
+  std::map<Key, const MeshRenderer*> owners;
+  std::map<std::tuple<int, int, int>, std::pair<MeshData, std::map<PositionKey, uint32_t>>> casterGroups;
+  for (const auto& [r, model, bounds] : placed) {
+    const MeshPtr& mesh = r->GetMesh();
     const MeshData& data = mesh->Data();
     for (int s = 0; s < mesh->SubMeshCount(); ++s) {
       const Material& m = r->MaterialFor(s);
-      Key key = KeyOf(*r, m, centre);
-      auto& [merged, look] = groups[key];
-      look = &m;
+      Key key = KeyOf(*r, m, bounds.Center());
+      Group& group = groups[key];
+      group.look = &m;
       owners[key] = r;
+      MeshData& merged = group.merged;
       size_t first = merged.indices.size();
       AppendSubMesh(data, data.submeshes[static_cast<size_t>(s)], model, m.color, merged);
       FixWinding(merged, first, model);
+      auto count = static_cast<uint32_t>(merged.indices.size() - first);
+      if (count) group.pieces.push_back({static_cast<uint32_t>(first), count, bounds});
       if (r->castShadows && m.blend == BlendMode::Opaque) {
         auto& [casters, shared] = casterGroups[{std::get<8>(key), std::get<9>(key), std::get<10>(key)}];
         AppendCasterSubMesh(data, data.submeshes[static_cast<size_t>(s)], model, shared, casters);
@@ -112,14 +132,15 @@ void StaticBatcher::Rebuild(const std::vector<MeshRenderer*>& statics) {
   batches_.clear();
   for (auto& [key, group] : groups) {
     StaticBatch b;
-    b.material = *group.second;
+    b.material = *group.look;
     b.material.color = Color::White();
     const MeshRenderer* owner = owners[key];
     b.castShadows = owner->castShadows;
     b.receiveShadows = owner->receiveShadows;
     b.layer = owner->gameObject().layer;
-    b.mesh = std::make_shared<const Mesh>(std::move(group.first));
+    b.mesh = std::make_shared<const Mesh>(std::move(group.merged));
     b.bounds = b.mesh->LocalBounds();
+    b.pieces = std::move(group.pieces);
     batches_.push_back(std::move(b));
   }
   casters_.clear();

@@ -13,13 +13,19 @@ namespace zx {
 class MeshRenderer;
 
 // Level geometry merged into few meshes: one per look (texture and surface flags) and 256 m
-// cell, with the material colour baked into the vertices, so culling still works per cell.
+// cell, with the material colour baked into the vertices. Each source object stays a piece of
+// the index list, ordered along x, so a view along the course draws its visible stretch only.
 struct StaticBatch {
+  struct Piece {
+    uint32_t first = 0, count = 0;
+    Bounds bounds;
+  };
   std::shared_ptr<const Mesh> mesh;
   Material material;  // colour white: already in the vertices
   bool castShadows = true, receiveShadows = true;
   int layer = 0;
   Bounds bounds;
+  std::vector<Piece> pieces;
 };
 
 class StaticBatcher {

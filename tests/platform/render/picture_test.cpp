@@ -244,6 +244,41 @@ TEST(Picture, CullingAndStaticBatchingKeepDrawCallsLow) {
   EXPECT_LE(s.renderer.DrawCallsLastFrame(), 4) << "looking away: only the shadow pass draws";
 }
 
+// A static batch draws the stretch of its pieces in view: a crate out of sight costs nothing and
+// only splits the draw of the crates either side of it in the batch.
+TEST(Picture, StaticBatchesDrawOnlyThePiecesInView) {
+  ShadowStage s;
+  s.box->SetEnabled(false);
+  s.world.Find("Ground")->GetComponent<MeshRenderer>()->castShadows = false;  // one look with the crates
+  constexpr float kPixelsPerMetre = 90.0f / 7.279f;
+  auto crate = [&](Vector3 at) {
+    GameObject* o = s.world.CreateObject("Crate");
+    o->transform().localPosition = at;
+    auto* r = o->AddComponent<MeshRenderer>();
+    EXPECT_TRUE(r->SetMesh("box", {{"size", {1, 1, 1}}}));
+    r->material().color = Color::Hex(0xe02020);
+    r->isStatic = true;
+    r->castShadows = false;
+  };
+  crate({1, 0.5f, 0});
+  crate({7, 0.5f, 0});
+  Shoot(s.world, s.renderer);
+  int64_t vertices = s.renderer.VerticesLastFrame();
+  int draws = s.renderer.DrawCallsLastFrame();
+
+  crate({4, 0.5f, 80});
+  PixelImage img = Shoot(s.world, s.renderer);
+  EXPECT_EQ(s.renderer.StaticBatchCount(), 1);
+  EXPECT_EQ(s.renderer.VerticesLastFrame(), vertices) << "the crate out of view is not drawn";
+  EXPECT_EQ(s.renderer.DrawCallsLastFrame(), draws + 1) << "it splits the batch's draw in two";
+  for (float x : {1.0f, 7.0f}) {
+    SCOPED_TRACE(x);
+    int px = 160 + static_cast<int>(x * kPixelsPerMetre);
+    Rgb c = Average(img, px - 2, 88, px + 2, 92);
+    EXPECT_GT(c.r, c.g + 0.25f) << "both crates in view still show";
+  }
+}
+
 TEST(Picture, SmallMovingMeshesWithOneLookShareADraw) {
   ShadowStage s;
   s.box->SetEnabled(false);
