@@ -34,21 +34,43 @@ int BackwardTriangles(const MeshData& d) {
   return bad;
 }
 
-TEST_F(Meshes, CoinStandInsAreSimplerDiscsOfTheSameSize) {
-  auto coin = MeshLibrary::Get("coin", {{"radius", 0.5}, {"thickness", 0.14}});
-  ASSERT_TRUE(coin) << coin.error();
-  const Mesh& full = *coin.value();
-  size_t finer = full.Data().indices.size() + 1;
-  for (float pixels : {200.0f, 30.0f, 8.0f}) {
-    SCOPED_TRACE(pixels);
-    const Mesh& shown = full.ForPixels(pixels);
-    EXPECT_LT(shown.Data().indices.size(), finer) << "each step down is simpler";
-    finer = shown.Data().indices.size();
-    EXPECT_EQ(BackwardTriangles(shown.Data()), 0);
-    EXPECT_NEAR(shown.LocalBounds().Size().x, full.LocalBounds().Size().x, 0.1f);
-    EXPECT_NEAR(shown.LocalBounds().Size().y, full.LocalBounds().Size().y, 0.1f);
+// Far coins and scenery draw stand-ins: each step down is simpler, well formed and about the
+// same size, so nothing jumps or shrinks as it passes a threshold.
+TEST_F(Meshes, StandInsAreSimplerAndTheSameSize) {
+  struct Case {
+    const char* name;
+    Json params;
+    std::vector<float> pixels;  // from full detail down
+    float sizeTolerance;        // share of the full size
+    bool flat;                  // seen face on: the stand-ins may be thinner
+  };
+  const std::vector<Case> cases{
+      {"coin", {{"radius", 0.5}, {"thickness", 0.14}}, {200, 30, 8}, 0.1f, true},
+      {"rock", Json::object(), {100, 10}, 0.25f, false},
+      {"cactus", Json::object(), {100, 20}, 0.1f, false},
+      {"bush", Json::object(), {100, 20}, 0.1f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto made = MeshLibrary::Get(c.name, c.params);
+    ASSERT_TRUE(made) << made.error();
+    const Mesh& full = *made.value();
+    EXPECT_EQ(&full.ForPixels(c.pixels.front()), &full);
+    size_t finer = full.Data().indices.size() + 1;
+    for (float pixels : c.pixels) {
+      SCOPED_TRACE(pixels);
+      const Mesh& shown = full.ForPixels(pixels);
+      EXPECT_LT(shown.Data().indices.size(), finer) << "each step down is simpler";
+      finer = shown.Data().indices.size();
+      EXPECT_EQ(BackwardTriangles(shown.Data()), 0);
+      Vector3 size = full.LocalBounds().Size(), got = shown.LocalBounds().Size();
+      EXPECT_NEAR(got.x, size.x, size.x * c.sizeTolerance);
+      EXPECT_NEAR(got.y, size.y, size.y * c.sizeTolerance);
+      if (!c.flat) {
+        EXPECT_NEAR(got.z, size.z, size.z * c.sizeTolerance);
+      }
+    }
   }
-  EXPECT_EQ(&full.ForPixels(200), &full);
 }
 
 TEST_F(Meshes, EveryGeneratorMakesWellFormedOutwardGeometry) {

@@ -45,11 +45,13 @@ MeshData Mesa(const Json& p) {
   return b.Build();
 }
 
-// rock: {"size": 1.5, "seed": 1}; a lumpy low-poly boulder resting on the origin.
+// rock: {"size": 1.5, "seed": 1, "detail": 0}; a lumpy low-poly boulder resting on the
+// origin; detail 1 is a coarser lump of the same size.
 MeshData Rock(const Json& p) {
   float s = Num(p, "size", 1.5f);
   Rng rng(static_cast<uint32_t>(Int(p, "seed", 1)));
-  const int rings = 4, sides = 7;
+  bool coarse = Int(p, "detail", 0) == 1;
+  const int rings = coarse ? 2 : 4, sides = coarse ? 5 : 7;
   std::vector<Vector3> pts;
   for (int r = 0; r <= rings; ++r) {
     float v = mathf::kPi * static_cast<float>(r) / rings;
@@ -68,35 +70,43 @@ MeshData Rock(const Json& p) {
   return b.Build();
 }
 
-// cactus: {"height": 4, "seed": 1}; a saguaro: a trunk and two bent arms.
+// cactus: {"height": 4, "seed": 1, "detail": 0}; a saguaro: a trunk and two bent arms.
+// Detail 1 is the same saguaro with four-sided limbs, for a few pixels tall.
 MeshData Cactus(const Json& p) {
   float h = Num(p, "height", 4.0f);
   Rng rng(static_cast<uint32_t>(Int(p, "seed", 1)));
+  int sides = Int(p, "detail", 0) == 1 ? 4 : 8;
   float r = h * 0.07f;
   MeshBuilder b;
   b.SetColor(Color::Hex(0x5f8a3a));
-  b.Cylinder({}, r, h - r, 8, false);
-  b.Lathe({{r, h - r}, {r * 0.7f, h - r * 0.3f}, {0, h}}, 8);
+  b.Cylinder({}, r, h - r, sides, false);
+  b.Lathe({{r, h - r}, {r * 0.7f, h - r * 0.3f}, {0, h}}, sides);
   for (float side : {-1.0f, 1.0f}) {
     float y = h * rng.Range(0.35f, 0.55f), reach = r * 2.6f, up = h * rng.Range(0.2f, 0.3f);
     b.Box({side * reach * 0.5f, y, 0}, {reach, r * 1.2f, r * 1.2f});
-    b.Cylinder({side * reach, y - r * 0.6f, 0}, r * 0.75f, up, 8, false);
-    b.Cone({side * reach, y - r * 0.6f + up, 0}, r * 0.75f, r * 0.8f, 8);
+    b.Cylinder({side * reach, y - r * 0.6f, 0}, r * 0.75f, up, sides, false);
+    b.Cone({side * reach, y - r * 0.6f + up, 0}, r * 0.75f, r * 0.8f, sides);
   }
   return b.Build();
 }
 
-// bush: {"size": 1, "seed": 1}; a few dry clumps.
+// bush: {"size": 1, "seed": 1, "detail": 0}; a few dry clumps. Detail 1 makes each clump a
+// four-sided knob in the same place.
 MeshData Bush(const Json& p) {
   float s = Num(p, "size", 1.0f);
   Rng rng(static_cast<uint32_t>(Int(p, "seed", 1)));
+  bool coarse = Int(p, "detail", 0) == 1;
   MeshBuilder b;
   for (int i = 0; i < 4; ++i) {
     b.SetColor(Lerp(Color::Hex(0x8a8a3e), Color::Hex(0xa88f52), rng.Next01()));
     float r = s * rng.Range(0.25f, 0.45f);
     Vector3 c{rng.Range(-0.4f, 0.4f) * s, 0, rng.Range(-0.3f, 0.3f) * s};
     b.SetPlacement(c, Quaternion::Euler(0, rng.Range(0, 90), 0));
-    b.Lathe({{r * 0.6f, 0}, {r, r * 0.5f}, {r * 0.5f, r * 1.1f}, {0, r * 1.2f}}, 6, false);
+    if (coarse) {
+      b.Lathe({{r * 0.6f, 0}, {r, r * 0.5f}, {0, r * 1.2f}}, 4, false);
+    } else {
+      b.Lathe({{r * 0.6f, 0}, {r, r * 0.5f}, {r * 0.5f, r * 1.1f}, {0, r * 1.2f}}, 6, false);
+    }
   }
   return b.Build();
 }
@@ -108,6 +118,10 @@ void RegisterSceneryMeshes() {
   MeshLibrary::Register("rock", [](const Json& p) -> Result<MeshData> { return Rock(p); });
   MeshLibrary::Register("cactus", [](const Json& p) -> Result<MeshData> { return Cactus(p); });
   MeshLibrary::Register("bush", [](const Json& p) -> Result<MeshData> { return Bush(p); });
+  // Props stand by the dozen along a course, mostly far off and a few pixels tall: simpler.
+  MeshLibrary::RegisterLowerDetail("rock", 16, {{"detail", 1}});
+  MeshLibrary::RegisterLowerDetail("cactus", 24, {{"detail", 1}});
+  MeshLibrary::RegisterLowerDetail("bush", 24, {{"detail", 1}});
 }
 
 }  // namespace zx::content

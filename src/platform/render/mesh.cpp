@@ -134,6 +134,13 @@ const Mesh& Mesh::ForPixels(float pixels) const {
   return *shown;
 }
 
+std::vector<Mesh::StandIn> Mesh::StandIns() const {
+  std::vector<StandIn> all;
+  for (const LowerDetail& l : lower_) all.push_back({l.mesh.get(), l.belowPixels});
+  std::sort(all.begin(), all.end(), [](const StandIn& a, const StandIn& b) { return a.belowPixels > b.belowPixels; });
+  return all;
+}
+
 void MeshLibrary::Register(const std::string& name, MeshGenerator generator) {
   Lib().generators[name] = std::move(generator);
 }

@@ -63,6 +63,12 @@ class Mesh {
   bool AddLowerDetail(std::shared_ptr<const Mesh> mesh, float belowPixels);
   // This mesh, or the stand-in with the smallest threshold above `pixels`.
   const Mesh& ForPixels(float pixels) const;
+  struct StandIn {
+    const Mesh* mesh;
+    float belowPixels;
+  };
+  // The stand-ins, loosest threshold first.
+  std::vector<StandIn> StandIns() const;
 
  private:
   struct LowerDetail {

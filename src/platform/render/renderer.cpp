@@ -52,6 +52,14 @@ struct MeshDraw {
   bool receiveShadows;
   float distance;
   const DynamicBatch* batch = nullptr;
+  // More than one: the stretches of a static batch at runCounts/runOffsets[runsBegin...], in one call.
+  uint32_t runsBegin = 0, runs = 0;
+};
+
+// A stretch of a static batch's indices drawn as one.
+struct StaticRun {
+  uint32_t first, count;
+  Bounds bounds;
 };
 
 // What must agree for small moving meshes to share one draw.
@@ -290,6 +298,10 @@ struct Renderer::Impl {
   void DrawMesh(const MeshDraw& d);
   // The bounds' diagonal on screen; endless for orthographic cameras and bounds round the camera.
   float PixelsAcross(const Bounds& b) const;
+  std::vector<StaticRun> VisibleRuns(const StaticBatch& b, const Frustum& frustum) const;
+  // This pass's stretches of static batches, for the multi-draws.
+  std::vector<GLsizei> runCounts;
+  std::vector<const void*> runOffsets;
   // Whether any of the bounds is nearer than where shadows have faded out.
   bool InShadowReach(const Bounds& b) const;
   void BuildStream(const Scene& scene, const Camera& cam, std::vector<GpuVertex>& verts, std::vector<StreamDraw>& marks,
@@ -838,28 +850,6 @@ void Renderer::Impl::DrawSky(const Camera& cam, const Scene& scene, float aspect
   Count(3);
 }
 
-namespace {
-
-// Neighbouring visible pieces of a batch are one draw; a piece out of view ends the run.
-void ForVisibleRuns(const StaticBatch& b, const Frustum& frustum,
-                    const std::function<void(uint32_t, uint32_t, const Bounds&)>& draw) {
-  uint32_t first = 0, end = 0;
-  Bounds run;
-  for (const StaticBatch::Piece& p : b.pieces) {
-    if (!frustum.Intersects(p.bounds)) continue;
-    if (end != first && p.first == end) {
-      run.Encapsulate(p.bounds);
-      end += p.count;
-      continue;
-    }
-    if (end != first) draw(first, end - first, run);
-    first = p.first, end = p.first + p.count, run = p.bounds;
-  }
-  if (end != first) draw(first, end - first, run);
-}
-
-}  // namespace
-
 void Renderer::Impl::CollectMeshes(const Camera& cam, const Scene& scene, const Frustum& frustum,
                                    std::vector<MeshDraw>& opaque, std::vector<MeshDraw>& clear) {
   auto add = [&](const Mesh& mesh, const glm::mat4& model, const Material& m, uint32_t first, uint32_t count,
@@ -867,11 +857,26 @@ void Renderer::Impl::CollectMeshes(const Camera& cam, const Scene& scene, const 
     MeshDraw d{&mesh, model, &m, first, count, receive && InShadowReach(b), Distance(b.Center(), camPos)};
     (m.blend == BlendMode::Opaque ? opaque : clear).push_back(d);
   };
+  runCounts.clear();
+  runOffsets.clear();
   for (const StaticBatch& b : batcher.Batches()) {
     if (!InMask(cam.cullingMask, b.layer) || !frustum.Intersects(b.bounds)) continue;
-    ForVisibleRuns(b, frustum, [&](uint32_t first, uint32_t count, const Bounds& run) {
-      add(*b.mesh, glm::mat4(1.0f), b.material, first, count, b.receiveShadows, run);
-    });
+    std::vector<StaticRun> runs = VisibleRuns(b, frustum);
+    // Stretches in the shadows' reach and past it take different programs: two calls at most.
+    for (bool shadowed : {true, false}) {
+      MeshDraw d{b.mesh.get(), glm::mat4(1.0f), &b.material, 0, 0, shadowed, std::numeric_limits<float>::infinity()};
+      d.runsBegin = static_cast<uint32_t>(runCounts.size());
+      for (const StaticRun& r : runs) {
+        if ((b.receiveShadows && InShadowReach(r.bounds)) != shadowed) continue;
+        if (d.count == 0) d.first = r.first;
+        d.count += r.count;
+        d.distance = std::min(d.distance, Distance(r.bounds.Center(), camPos));
+        runCounts.push_back(static_cast<GLsizei>(r.count));
+        runOffsets.push_back(reinterpret_cast<const void*>(static_cast<uintptr_t>(r.first) * sizeof(uint32_t)));
+      }
+      d.runs = static_cast<uint32_t>(runCounts.size()) - d.runsBegin;
+      if (d.runs) (b.material.blend == BlendMode::Opaque ? opaque : clear).push_back(d);
+    }
   }
   std::map<LookKey, std::vector<BatchMember>> groups;
   for (MeshRenderer* r : scene.dynamic) {
@@ -914,6 +919,30 @@ void Renderer::Impl::CollectMeshes(const Camera& cam, const Scene& scene, const 
                       &mainBatch});
   }
   mainBatch.UploadAndBind();
+}
+
+// Each visible piece at the detail its size on screen asks for; neighbouring choices in the
+// index list are one draw.
+std::vector<StaticRun> Renderer::Impl::VisibleRuns(const StaticBatch& b, const Frustum& frustum) const {
+  std::vector<StaticRun> picked;
+  for (const StaticBatch::Piece& p : b.pieces) {
+    if (!frustum.Intersects(p.bounds)) continue;
+    float pixels = PixelsAcross(p.bounds);
+    if (pixels < kMinPixels) continue;
+    const StaticBatch::Detail& d = p.ForPixels(pixels);
+    if (d.count) picked.push_back({d.first, d.count, p.bounds});
+  }
+  std::sort(picked.begin(), picked.end(), [](const StaticRun& x, const StaticRun& y) { return x.first < y.first; });
+  std::vector<StaticRun> runs;
+  for (const StaticRun& r : picked) {
+    if (!runs.empty() && runs.back().first + runs.back().count == r.first) {
+      runs.back().count += r.count;
+      runs.back().bounds.Encapsulate(r.bounds);
+      continue;
+    }
+    runs.push_back(r);
+  }
+  return runs;
 }
 
 bool Renderer::Impl::InShadowReach(const Bounds& b) const {
@@ -960,8 +989,13 @@ void Renderer::Impl::DrawMesh(const MeshDraw& d) {
   } else {
     d.mesh->Bind();
   }
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.count), GL_UNSIGNED_INT,
-                 reinterpret_cast<void*>(static_cast<uintptr_t>(d.first) * sizeof(uint32_t)));
+  if (d.runs > 1) {
+    glMultiDrawElements(GL_TRIANGLES, &runCounts[d.runsBegin], GL_UNSIGNED_INT, &runOffsets[d.runsBegin],
+                        static_cast<GLsizei>(d.runs));
+  } else {
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(d.first) * sizeof(uint32_t)));
+  }
   Count(static_cast<GLsizei>(d.count));
 }
 

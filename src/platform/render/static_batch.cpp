@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <tuple>
 
@@ -73,6 +74,14 @@ void FixWinding(MeshData& d, size_t firstIndex, const glm::mat4& model) {
 
 }  // namespace
 
+const StaticBatch::Detail& StaticBatch::Piece::ForPixels(float pixels) const {
+  const Detail* shown = &details.front();
+  for (const Detail& d : details) {
+    if (pixels < d.belowPixels && d.belowPixels < shown->belowPixels) shown = &d;
+  }
+  return *shown;
+}
+
 const std::vector<StaticBatch>& StaticBatcher::Update(const std::vector<MeshRenderer*>& statics) {
   bool same = statics.size() == signature_.size();
   for (size_t i = 0; same && i < statics.size(); ++i) {
@@ -108,27 +117,58 @@ void StaticBatcher::Rebuild(const std::vector<MeshRenderer*>& statics) {
   std::map<Key, Group> groups;
   std::map<Key, const MeshRenderer*> owners;
   std::map<std::tuple<int, int, int>, std::pair<MeshData, std::map<PositionKey, uint32_t>>> casterGroups;
-  for (const auto& [r, model, bounds] : placed) {
+  // Where each placed renderer's submeshes went, for their stand-ins.
+  std::vector<std::vector<std::pair<Group*, size_t>>> pieceOf(placed.size());
+  auto append = [](Group& group, const Mesh& mesh, int s, const glm::mat4& model, const Color& tint) {
+    MeshData& merged = group.merged;
+    size_t first = merged.indices.size();
+    AppendSubMesh(mesh.Data(), mesh.Data().submeshes[static_cast<size_t>(s)], model, tint, merged);
+    FixWinding(merged, first, model);
+    return StaticBatch::Detail{static_cast<uint32_t>(first), static_cast<uint32_t>(merged.indices.size() - first), 0};
+  };
+  for (size_t i = 0; i < placed.size(); ++i) {
+    const auto& [r, model, bounds] = placed[i];
     const MeshPtr& mesh = r->GetMesh();
     const MeshData& data = mesh->Data();
+    pieceOf[i].resize(static_cast<size_t>(mesh->SubMeshCount()), {nullptr, 0});
     for (int s = 0; s < mesh->SubMeshCount(); ++s) {
       const Material& m = r->MaterialFor(s);
       Key key = KeyOf(*r, m, bounds.Center());
       Group& group = groups[key];
       group.look = &m;
       owners[key] = r;
-      MeshData& merged = group.merged;
-      size_t first = merged.indices.size();
-      AppendSubMesh(data, data.submeshes[static_cast<size_t>(s)], model, m.color, merged);
-      FixWinding(merged, first, model);
-      auto count = static_cast<uint32_t>(merged.indices.size() - first);
-      if (count) group.pieces.push_back({static_cast<uint32_t>(first), count, bounds});
+      StaticBatch::Detail full = append(group, *mesh, s, model, m.color);
+      full.belowPixels = std::numeric_limits<float>::infinity();
+      if (full.count) {
+        pieceOf[i][static_cast<size_t>(s)] = {&group, group.pieces.size()};
+        group.pieces.push_back({bounds, {full}});
+      }
       if (r->castShadows && m.blend == BlendMode::Opaque) {
         auto& [casters, shared] = casterGroups[{std::get<8>(key), std::get<9>(key), std::get<10>(key)}];
         AppendCasterSubMesh(data, data.submeshes[static_cast<size_t>(s)], model, shared, casters);
       }
     }
   }
+  // Stand-ins level by level, each level in the same x order, so a view's choices stay in runs.
+  for (size_t level = 0;; ++level) {
+    bool any = false;
+    for (size_t i = 0; i < placed.size(); ++i) {
+      const auto& [r, model, bounds] = placed[i];
+      std::vector<Mesh::StandIn> standIns = r->GetMesh()->StandIns();
+      if (level >= standIns.size()) continue;
+      any = true;
+      const Mesh& simpler = *standIns[level].mesh;
+      for (int s = 0; s < simpler.SubMeshCount(); ++s) {
+        auto [group, piece] = pieceOf[i][static_cast<size_t>(s)];
+        if (!group) continue;
+        StaticBatch::Detail d = append(*group, simpler, s, model, r->MaterialFor(s).color);
+        d.belowPixels = standIns[level].belowPixels;
+        group->pieces[piece].details.push_back(d);
+      }
+    }
+    if (!any) break;
+  }
+
   batches_.clear();
   for (auto& [key, group] : groups) {
     StaticBatch b;

@@ -15,10 +15,17 @@ class MeshRenderer;
 // Level geometry merged into few meshes: one per look (texture and surface flags) and 256 m
 // cell, with the material colour baked into the vertices. Each source object stays a piece of
 // the index list, ordered along x, so a view along the course draws its visible stretch only.
+// A piece whose mesh has stand-ins carries them too, placed after all full-detail pieces.
 struct StaticBatch {
-  struct Piece {
+  struct Detail {
     uint32_t first = 0, count = 0;
+    float belowPixels = 0;  // drawn while the piece is under this many pixels across
+  };
+  struct Piece {
     Bounds bounds;
+    std::vector<Detail> details;  // full detail first, then looser to tighter stand-ins
+    // The indices to draw at `pixels` across.
+    const Detail& ForPixels(float pixels) const;
   };
   std::shared_ptr<const Mesh> mesh;
   Material material;  // colour white: already in the vertices

@@ -244,8 +244,8 @@ TEST(Picture, CullingAndStaticBatchingKeepDrawCallsLow) {
   EXPECT_LE(s.renderer.DrawCallsLastFrame(), 4) << "looking away: only the shadow pass draws";
 }
 
-// A static batch draws the stretch of its pieces in view: a crate out of sight costs nothing and
-// only splits the draw of the crates either side of it in the batch.
+// A static batch draws the stretches of its pieces in view: a crate out of sight costs nothing,
+// and the crates either side of it in the batch still show.
 TEST(Picture, StaticBatchesDrawOnlyThePiecesInView) {
   ShadowStage s;
   s.box->SetEnabled(false);
@@ -270,7 +270,7 @@ TEST(Picture, StaticBatchesDrawOnlyThePiecesInView) {
   PixelImage img = Shoot(s.world, s.renderer);
   EXPECT_EQ(s.renderer.StaticBatchCount(), 1);
   EXPECT_EQ(s.renderer.VerticesLastFrame(), vertices) << "the crate out of view is not drawn";
-  EXPECT_EQ(s.renderer.DrawCallsLastFrame(), draws + 1) << "it splits the batch's draw in two";
+  EXPECT_EQ(s.renderer.DrawCallsLastFrame(), draws) << "the stretches either side of it go in one call";
   for (float x : {1.0f, 7.0f}) {
     SCOPED_TRACE(x);
     int px = 160 + static_cast<int>(x * kPixelsPerMetre);
@@ -312,29 +312,34 @@ Result<MeshData> TwoToneBox(const Json& p) {
   return d;
 }
 
-TEST(Picture, MovingMeshesSmallOnScreenDrawTheirStandIns) {
+// Moving meshes pick their stand-in each frame, level geometry per piece of its batch.
+TEST(Picture, MeshesSmallOnScreenDrawTheirStandIns) {
   MeshLibrary::Register("two_tone_box", TwoToneBox);
   MeshLibrary::RegisterLowerDetail("two_tone_box", 25, {{"detail", 1}});
-  ShadowStage s;
-  s.box->SetEnabled(false);
   constexpr float kPixelsPerMetre = 90.0f / 7.279f;
   struct Case {
     float x, size;  // a 2 m box's diagonal is about 43 px from this camera, a 0.8 m one's 17
     bool standIn;
   };
   const Case cases[] = {{-4, 2.0f, false}, {4, 0.8f, true}};
-  for (const Case& c : cases) {
-    GameObject* o = s.world.CreateObject("Box");
-    o->transform().localPosition = {c.x, c.size * 0.5f, 0};
-    auto* r = o->AddComponent<MeshRenderer>();
-    EXPECT_TRUE(r->SetMesh("two_tone_box", {{"size", {c.size, c.size, c.size}}}));
-  }
-  PixelImage img = Shoot(s.world, s.renderer);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.x);
-    int px = 160 + static_cast<int>(c.x * kPixelsPerMetre);
-    Rgb seen = Average(img, px - 2, 88, px + 2, 92);
-    EXPECT_GT(c.standIn ? seen.g : seen.r, (c.standIn ? seen.r : seen.g) + 0.25f);
+  for (bool isStatic : {false, true}) {
+    SCOPED_TRACE(isStatic ? "static" : "moving");
+    ShadowStage s;
+    s.box->SetEnabled(false);
+    for (const Case& c : cases) {
+      GameObject* o = s.world.CreateObject("Box");
+      o->transform().localPosition = {c.x, c.size * 0.5f, 0};
+      auto* r = o->AddComponent<MeshRenderer>();
+      EXPECT_TRUE(r->SetMesh("two_tone_box", {{"size", {c.size, c.size, c.size}}}));
+      r->isStatic = isStatic;
+    }
+    PixelImage img = Shoot(s.world, s.renderer);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.x);
+      int px = 160 + static_cast<int>(c.x * kPixelsPerMetre);
+      Rgb seen = Average(img, px - 2, 88, px + 2, 92);
+      EXPECT_GT(c.standIn ? seen.g : seen.r, (c.standIn ? seen.r : seen.g) + 0.25f);
+    }
   }
 
   auto plain = MeshLibrary::Get("box");
