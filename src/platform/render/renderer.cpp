@@ -239,7 +239,7 @@ struct Renderer::Impl {
   uint64_t passStamp = 0;
   const Scene* passScene = nullptr;
   size_t pass = 0;
-  GlProgram depth, sky;
+  GlProgram depth, sky, upscale;
   GlProgram* current = &surfaces[0];
   GLuint emptyVao = 0, streamVao = 0, streamVbo = 0;
   GLsizeiptr streamCapacity = 0;
@@ -263,6 +263,7 @@ struct Renderer::Impl {
   ShadowCacheKey staticKey;
   int staticShadowRenders = 0;
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+  GLuint sceneTexture = 0;  // the colour of a single-sampled scene target, read by the upscale
   int sceneW = 0, sceneH = 0, sceneSamples = 0;
   StaticBatcher batcher;
   DynamicBatch shadowBatch, mainBatch;
@@ -285,6 +286,7 @@ struct Renderer::Impl {
   void EnsureShadowMap(int size);
   DepthMap& MovingMap(int size);
   Target EnsureSceneTarget(int width, int height, int samples);
+  void CopyToScreen(const Target& scene, int width, int height, bool multisampled);
   void DrawCamera(const Camera& cam, const Scene& scene, const Target& target);
   void RenderShadowMap(const Camera& cam, const Scene& scene, float aspect);
   void UseSurface(bool seeThrough, const Scene& scene);
@@ -376,6 +378,7 @@ Renderer::Impl::~Impl() {
   glDeleteTextures(1, &staticTex);
   glDeleteFramebuffers(1, &sceneFbo);
   glDeleteRenderbuffers(1, &sceneColor);
+  glDeleteTextures(1, &sceneTexture);
   glDeleteRenderbuffers(1, &sceneDepth);
 }
 
@@ -390,6 +393,7 @@ Status Renderer::Impl::Init() {
   }
   if (Status s = depth.Build("depth", shaders::kDepthVertex, shaders::kDepthFragment); !s) return s;
   if (Status s = sky.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment); !s) return s;
+  if (Status s = upscale.Build("upscale", shaders::kUpscaleVertex, shaders::kUpscaleFragment); !s) return s;
   glGenVertexArrays(1, &emptyVao);
   glGenVertexArrays(1, &streamVao);
   glGenBuffers(1, &streamVbo);
@@ -460,14 +464,26 @@ Target Renderer::Impl::EnsureSceneTarget(int width, int height, int samples) {
       glGenFramebuffers(1, &sceneFbo);
       glGenRenderbuffers(1, &sceneColor);
       glGenRenderbuffers(1, &sceneDepth);
+      glGenTextures(1, &sceneTexture);
     }
-    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_RGBA8, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_DEPTH_COMPONENT24, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    // Multisampled pictures are resolved by a blit; a smaller one is sampled by the upscale.
+    if (samples > 1) {
+      glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+    } else {
+      glBindTexture(GL_TEXTURE_2D, sceneTexture);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneTexture, 0);
+    }
     sceneW = width, sceneH = height, sceneSamples = samples;
   }
   return {sceneFbo, width, height};
@@ -510,12 +526,6 @@ void Renderer::Impl::Frame(World& world, int width, int height, const std::funct
   glFlush();
   beforeCopy();
 
-  if (offscreen) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, screen.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, screen.width, screen.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                      scale < 1.0f ? GL_LINEAR : GL_NEAREST);
-  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);
@@ -524,9 +534,26 @@ void Renderer::Impl::Frame(World& world, int width, int height, const std::funct
   glDisable(GL_CULL_FACE);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_POLYGON_OFFSET_FILL);
+  if (offscreen) CopyToScreen(screen, width, height, q.msaa > 1);
   glBindVertexArray(0);
   glUseProgram(0);
   glActiveTexture(GL_TEXTURE0);
+}
+
+// A full-screen quad rather than a blit: the software rasteriser's blit costs it a sixth more.
+void Renderer::Impl::CopyToScreen(const Target& scene, int width, int height, bool multisampled) {
+  if (multisampled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo);
+    glBlitFramebuffer(0, 0, scene.width, scene.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return;
+  }
+  upscale.Use();
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, sceneTexture);
+  glBindVertexArray(emptyVao);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void Renderer::Impl::DrawCamera(const Camera& cam, const Scene& scene, const Target& target) {

@@ -1,7 +1,7 @@
 #pragma once
 
 // GLSL of the renderer's programs: lit surfaces (also unlit sprites and marks), shadow depth,
-// and the sky gradient. Surfaces come in variants: opaque ones never discard, so the rasteriser
+// the sky gradient and the upscale of the 3D picture. Surfaces come in variants: opaque ones never discard, so the rasteriser
 // can reject hidden pixels before shading them, SEE_THROUGH ones may; SOFT_SHADOWS takes four
 // filtered taps; NO_SHADOWS none, for surfaces past the shadows' reach; GLOSSY adds the
 // specular highlight and rim; UNLIT skips all lighting. Variants, not uniforms: a software rasteriser runs both sides of a branch.
@@ -156,6 +156,22 @@ void main() {
   c += uSunColor * uSunSize * (smoothstep(0.9994, 0.9997, s) * 1.5 + s8 * s8 * 0.35);
   oColor = vec4(c, 1.0);
 }
+)";
+
+// The scaled 3D picture onto the screen: a quad of two triangles, filtered.
+inline constexpr const char* kUpscaleVertex = R"(#version 330 core
+out vec2 vUV;
+void main() {
+  vUV = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
+  gl_Position = vec4(vUV * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUpscaleFragment = R"(#version 330 core
+in vec2 vUV;
+out vec4 oColor;
+uniform sampler2D uPicture;
+void main() { oColor = texture(uPicture, vUV); }
 )";
 
 }  // namespace zx::shaders
