@@ -458,6 +458,15 @@ void Renderer::Impl::EnsureShadowMap(int size) {
   staticKey = {};
 }
 
+namespace {
+
+bool FillsTheScreen(const Camera& cam) {
+  bool whole = cam.viewX <= 0.0f && cam.viewY <= 0.0f && cam.viewX + cam.viewW >= 1.0f && cam.viewY + cam.viewH >= 1.0f;
+  return whole && (cam.clearFlags == CameraClear::SolidColor || cam.clearFlags == CameraClear::Skybox);
+}
+
+}  // namespace
+
 Target Renderer::Impl::EnsureSceneTarget(int width, int height, int samples) {
   if (sceneW != width || sceneH != height || sceneSamples != samples) {
     if (!sceneFbo) {
@@ -511,8 +520,13 @@ void Renderer::Impl::Frame(World& world, int width, int height, const std::funct
   }
   glBindFramebuffer(GL_FRAMEBUFFER, screen.fbo);
   glViewport(0, 0, screen.width, screen.height);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // A camera that fills the screen with its colour or its sky clears it itself; clearing here
+  // too would cost the rasteriser a pass of its own, as the shadow maps come in between.
+  auto onScreen = std::find_if(cameras.begin(), cameras.end(), [](Camera* c) { return !c->targetTexture; });
+  if (onScreen == cameras.end() || !FillsTheScreen(**onScreen)) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
 
   for (Camera* cam : cameras) {
     if (cam->targetTexture) {
