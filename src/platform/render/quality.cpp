@@ -7,11 +7,15 @@ namespace zx {
 
 namespace {
 
+// The settings screen's low and medium (1 and 3) draw the 3D pass at two thirds and scale it
+// up by half: a software rasteriser pays for every pixel, and flat-coloured low-poly shapes
+// lose little. High (5) and the shadows-on preset (4) draw at full size.
+constexpr float kTwoThirds = 2.0f / 3.0f;
 constexpr std::array<QualityPreset, QualitySettings::kPresetCount> kPresets{{
     {"VeryLow", 0.5f, 0, 1, false, 0.0f},
-    {"Low", 0.75f, 512, 1, false, 60.0f},
+    {"Low", kTwoThirds, 512, 1, false, 60.0f},
     {"Medium", 1.0f, 1024, 1, false, 80.0f},
-    {"Good", 0.75f, 1024, 1, false, 100.0f},
+    {"Good", kTwoThirds, 1024, 1, false, 100.0f},
     {"High", 1.0f, 2048, 2, true, 120.0f},
     {"Ultra", 1.0f, 2048, 4, true, 150.0f},
 }};

@@ -144,6 +144,7 @@ TEST(Picture, AMovingCasterShadowsLikeTheSameCasterStatic) {
   for (Vector3 at : {Vector3{0, 1, 0}, Vector3{-6, 1, 3}, Vector3{4, 3, -2}}) {
     SCOPED_TRACE(at.x);
     ShadowStage s;
+    QualitySettings::SetLevel(2);  // drawn at full size: the patches are compared pixel by pixel
     QualitySettings::SetShadowDistance(25);  // a small window: the static shadow is a fair yardstick
     s.box->transform().localPosition = at;
     PixelImage moving = Shoot(s.world, s.renderer);
