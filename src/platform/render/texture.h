@@ -52,6 +52,9 @@ class ImageTexture : public Texture {
 
 // A colour and depth target a camera renders into (the garage close-up). Named ones are shared
 // so a scene camera and an interface image can meet by name.
+// Gives `texture` RGBA8 storage to be drawn into and then read filtered, clamped at its edges.
+void AllocateColorTarget(unsigned texture, int width, int height);
+
 class RenderTexture : public Texture {
  public:
   RenderTexture(int width, int height) : width_(width), height_(height) {}
