@@ -295,6 +295,7 @@ struct Renderer::Impl {
   DrawUniforms& CurrentDraw() { return surfaceDraws[static_cast<size_t>(current - surfaces.data())]; }
   void SetFrameUniforms(const Scene& scene);
   void DrawSky(const Camera& cam, const Scene& scene, float aspect);
+  float SkyFlatBelow(float tanX, float tanY, const Vector3& sun, float sunStrength) const;
   void CollectMeshes(const Camera& cam, const Scene& scene, const Frustum& frustum, std::vector<MeshDraw>& opaque,
                      std::vector<MeshDraw>& clear);
   void DrawMesh(const MeshDraw& d);
@@ -596,7 +597,9 @@ void Renderer::Impl::DrawCamera(const Camera& cam, const Scene& scene, const Tar
     glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   } else if (cam.clearFlags == CameraClear::Skybox) {
-    glClear(GL_DEPTH_BUFFER_BIT);
+    Color below = scene.settings.skyBelow;
+    glClearColor(below.r, below.g, below.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   } else if (cam.clearFlags == CameraClear::DepthOnly) {
     glClear(GL_DEPTH_BUFFER_BIT);
   }
@@ -881,9 +884,30 @@ void Renderer::Impl::DrawSky(const Camera& cam, const Scene& scene, float aspect
   Color sc = scene.light ? scene.light->color : Color::Black();
   glUniform3fv(sky.Uniform("uSunColor"), 1, glm::value_ptr(Rgb(sc)));
   glUniform1f(sky.Uniform("uSunSize"), rs.sunSize);
+  glUniform1f(sky.Uniform("uBottom"), cam.orthographic ? -1.0f : SkyFlatBelow(tanY * aspect, tanY, sun, rs.sunSize * std::max({sc.r, sc.g, sc.b})));
   glBindVertexArray(emptyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  Count(3);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  Count(4);
+}
+
+// How far up the screen (from -1) the sky is only its under-horizon colour, as the sky program
+// would draw it: looking 1/6 or more below the horizon and too far from the sun for its glow
+// to reach a quarter of a colour step. Rows are tried from the bottom, each at 17 points.
+float Renderer::Impl::SkyFlatBelow(float tanX, float tanY, const Vector3& sun, float sunStrength) const {
+  constexpr int kRows = 64, kColumns = 17;
+  constexpr float kGlowShare = 0.35f, kLeast = 0.25f / 255.0f;
+  float farthestGlow = sunStrength > 0.0f ? std::pow(kLeast / (kGlowShare * sunStrength), 1.0f / 16.0f) : 2.0f;
+  float flat = -1.0f;
+  for (int row = 0; row <= kRows; ++row) {
+    float y = -1.0f + 2.0f * static_cast<float>(row) / kRows;
+    for (int col = 0; col < kColumns; ++col) {
+      float x = -1.0f + 2.0f * static_cast<float>(col) / (kColumns - 1);
+      Vector3 d = (camForward + camRight * (x * tanX) + camUp * (y * tanY)).Normalized();
+      if (d.y > -1.0f / 6.0f || Dot(d, sun) > farthestGlow) return flat;
+    }
+    flat = y;
+  }
+  return flat;
 }
 
 void Renderer::Impl::CollectMeshes(const Camera& cam, const Scene& scene, const Frustum& frustum,

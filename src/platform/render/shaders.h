@@ -125,10 +125,12 @@ inline constexpr const char* kDepthFragment = R"(#version 330 core
 void main() {}
 )";
 
+// A band across the screen from uBottom up; below it the camera's clear gives the sky's colour.
 inline constexpr const char* kSkyVertex = R"(#version 330 core
+uniform float uBottom;
 out vec2 vNdc;
 void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vec2 p = vec2(float(gl_VertexID & 1) * 2.0 - 1.0, (gl_VertexID & 2) != 0 ? 1.0 : uBottom);
   vNdc = p;
   gl_Position = vec4(p, 1.0, 1.0);
 }

@@ -77,6 +77,40 @@ TEST(Picture, TestSceneHasSkyGroundAndVariety) {
   EXPECT_GT(renderer.DrawCallsLastFrame(), 5);
 }
 
+// Far enough under the horizon the sky is one flat colour, which the camera's clear gives;
+// the glow round a low sun still reaches down there.
+TEST(Picture, TheSkyUnderTheHorizonIsFlatSaveForALowSunsGlow) {
+  for (bool sunAhead : {false, true}) {
+    SCOPED_TRACE(sunAhead ? "a low sun ahead" : "a high sun behind");
+    World world;
+    Renderer renderer;
+    ASSERT_TRUE(renderer.Init());
+    QualitySettings::Reset();
+    GameObject* c = world.CreateObject("Camera");
+    c->transform().localPosition = {0, 10, 0};
+    auto* cam = c->AddComponent<Camera>();
+    cam->fieldOfView = 60;  // the bottom row looks 30 degrees down
+    cam->clearFlags = CameraClear::Skybox;
+    auto* settings = world.CreateObject("Settings")->AddComponent<RenderSettings>();
+    settings->skyBelow = Color::Hex(0x204080);
+    GameObject* sun = world.CreateObject("Sun");
+    Vector3 toSun = sunAhead ? Vector3{0, -0.35f, 1} : Vector3{0, 0.8f, -1};
+    sun->transform().localRotation = Quaternion::LookRotation(-toSun.Normalized());
+    sun->AddComponent<Light>();
+    PixelImage img = Shoot(world, renderer);
+    Rgb bottom = Average(img, kShotW / 2 - 4, kShotH - 6, kShotW / 2 + 4, kShotH - 1);
+    Rgb top = Average(img, kShotW / 2 - 4, 0, kShotW / 2 + 4, 5);
+    EXPECT_GT(top.b - top.r, 0.0f) << "the gradient above";
+    if (sunAhead) {
+      EXPECT_GT(bottom.r, 0x20 / 255.0f + 0.1f) << "the glow below the horizon";
+    } else {
+      EXPECT_NEAR(bottom.r, 0x20 / 255.0f, 1.5f / 255.0f);
+      EXPECT_NEAR(bottom.g, 0x40 / 255.0f, 1.5f / 255.0f);
+      EXPECT_NEAR(bottom.b, 0x80 / 255.0f, 1.5f / 255.0f);
+    }
+  }
+}
+
 TEST(Picture, BoxShadowIsDarkerThanLitGround) {
   ShadowStage s;
   PixelImage img = Shoot(s.world, s.renderer);
