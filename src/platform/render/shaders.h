@@ -4,10 +4,17 @@
 // the sky gradient and the upscale of the 3D picture. Surfaces come in variants: opaque ones never discard, so the rasteriser
 // can reject hidden pixels before shading them, SEE_THROUGH ones may; SOFT_SHADOWS takes four
 // filtered taps; NO_SHADOWS none, for surfaces past the shadows' reach; GLOSSY adds the
-// specular highlight and rim; UNLIT skips all lighting. Variants, not uniforms: a software rasteriser runs both sides of a branch.
+// specular highlight and rim; UNLIT skips all lighting. Variants, not uniforms: a software
+// rasteriser runs both sides of a branch.
 namespace zx::shaders {
 
+// Matte opaque surfaces (lit, not glossy, back faces culled) take their light per vertex: exact
+// for flat faces, close on smooth ones, and it leaves the rasteriser three values to interpolate
+// instead of five, with only the shadow, texture and fog per pixel.
 inline constexpr const char* kSurfaceVertex = R"(#version 330 core
+#if !defined(UNLIT) && !defined(GLOSSY) && !defined(SEE_THROUGH)
+#define VERTEX_LIGHT 1
+#endif
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
@@ -18,6 +25,16 @@ uniform mat4 uViewProj;
 uniform mat4 uLightVP;
 uniform vec2 uTiling;
 uniform float uNormalBias;
+#ifdef VERTEX_LIGHT
+uniform vec4 uColor;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbSky;
+uniform vec3 uAmbGround;
+out vec4 vAmbientU;  // the colour in ambient light; u
+out vec4 vSunV;      // the colour in full sunlight; v
+out vec4 vWorldA;    // the world position, off the surface by the shadows' normal bias; alpha
+#else
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
@@ -25,8 +42,22 @@ out vec4 vColor;
 #ifndef NO_SHADOWS
 out vec3 vShadow;
 #endif
+#endif
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
+  gl_Position = uViewProj * w;
+#ifdef VERTEX_LIGHT
+  vec3 n = normalize(uNormalMat * aNormal);
+  vec4 color = uColor * aColor;
+  vec2 uv = aUV * uTiling;
+  vAmbientU = vec4(color.rgb * mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5), uv.x);
+  vSunV = vec4(color.rgb * uLightColor * max(dot(n, uToLight), 0.0), uv.y);
+#ifdef NO_SHADOWS
+  vWorldA = vec4(w.xyz, color.a);
+#else
+  vWorldA = vec4(w.xyz + n * uNormalBias, color.a);
+#endif
+#else
   vWorld = w.xyz;
   vNormal = uNormalMat * aNormal;
   vUV = aUV * uTiling;
@@ -35,11 +66,19 @@ void main() {
   vec4 ls = uLightVP * vec4(w.xyz + normalize(vNormal) * uNormalBias, 1.0);
   vShadow = ls.xyz * 0.5 + 0.5;
 #endif
-  gl_Position = uViewProj * w;
+#endif
 }
 )";
 
 inline constexpr const char* kSurfaceFragment = R"(#version 330 core
+#if !defined(UNLIT) && !defined(GLOSSY) && !defined(SEE_THROUGH)
+#define VERTEX_LIGHT 1
+#endif
+#ifdef VERTEX_LIGHT
+in vec4 vAmbientU;
+in vec4 vSunV;
+in vec4 vWorldA;
+#else
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
@@ -47,12 +86,14 @@ in vec4 vColor;
 #ifndef NO_SHADOWS
 in vec3 vShadow;
 #endif
+#endif
 out vec4 oColor;
 uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadowMap;     // static casters, kept between frames
 uniform sampler2DShadow uMovingShadowMap;  // this frame's moving casters, lit outside its window
 uniform vec3 uMovingWindow;  // moving map uv = static uv * x + yz
+uniform mat4 uLightVP;
 uniform int uHasTex;
 uniform float uGloss;
 uniform vec3 uToLight;
@@ -67,25 +108,37 @@ float Shadow(float d) {
 #ifdef NO_SHADOWS
   return 1.0;
 #else
-  if (any(lessThan(vShadow, vec3(0.0))) || any(greaterThan(vShadow, vec3(1.0)))) return 1.0;
-  float z = vShadow.z - uShadowParams.x;
+#ifdef VERTEX_LIGHT
+  vec3 at = (uLightVP * vec4(vWorldA.xyz, 1.0)).xyz * 0.5 + 0.5;
+#else
+  vec3 at = vShadow;
+#endif
+  if (any(lessThan(at, vec3(0.0))) || any(greaterThan(at, vec3(1.0)))) return 1.0;
+  float z = at.z - uShadowParams.x;
   float lit;
 #ifdef SOFT_SHADOWS
   float t = uShadowParams.w;
   lit = 0.0;
   for (int i = 0; i < 4; ++i) {
-    vec2 at = vShadow.xy + vec2(i == 0 || i == 2 ? -t : t, i < 2 ? -t : t);
-    lit += 0.25 * min(texture(uShadowMap, vec3(at, z)), texture(uMovingShadowMap, vec3(at * uMovingWindow.x + uMovingWindow.yz, z)));
+    vec2 tap = at.xy + vec2(i == 0 || i == 2 ? -t : t, i < 2 ? -t : t);
+    lit += 0.25 * min(texture(uShadowMap, vec3(tap, z)), texture(uMovingShadowMap, vec3(tap * uMovingWindow.x + uMovingWindow.yz, z)));
   }
 #else
-  lit = min(texture(uShadowMap, vec3(vShadow.xy, z)),
-            texture(uMovingShadowMap, vec3(vShadow.xy * uMovingWindow.x + uMovingWindow.yz, z)));
+  lit = min(texture(uShadowMap, vec3(at.xy, z)),
+            texture(uMovingShadowMap, vec3(at.xy * uMovingWindow.x + uMovingWindow.yz, z)));
 #endif
   float fade = clamp((uShadowParams.z - d) / (0.15 * uShadowParams.z), 0.0, 1.0);
   return 1.0 - (1.0 - lit) * uShadowParams.y * fade;
 #endif
 }
 void main() {
+#ifdef VERTEX_LIGHT
+  vec4 base = vec4(1.0, 1.0, 1.0, vWorldA.w);
+  if (uHasTex == 1) base *= texture(uTex, vec2(vAmbientU.w, vSunV.w));
+  float d = distance(vWorldA.xyz, uCamPos);
+  // A face turned from the sun has no sunlight for its shadow to take away.
+  vec3 c = base.rgb * (vAmbientU.rgb + vSunV.rgb * Shadow(d));
+#else
   vec4 base = uColor * vColor;
   if (uHasTex == 1) base *= texture(uTex, vUV);
 #ifdef SEE_THROUGH
@@ -109,6 +162,7 @@ void main() {
     c += uLightColor * specular * step(0.001, ndl) + uAmbSky * rim;
 #endif
   }
+#endif
 #endif
   float f = clamp((d - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
   oColor = vec4(mix(c, uFogColor, f), base.a);

@@ -1,6 +1,9 @@
 // Pictures rendered headless and checked by their pixels.
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "platform/render/billboard.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
@@ -115,6 +118,37 @@ TEST(Picture, BoxShadowIsDarkerThanLitGround) {
   ShadowStage s;
   PixelImage img = Shoot(s.world, s.renderer);
   EXPECT_LT(s.ShadowSideLuma(img), s.LitSideLuma(img) * 0.7f);
+}
+
+// Matte surfaces are lit per vertex, glossy ones per pixel: on flat faces, with a gloss too faint
+// to show, the two must agree, sun, ambient, shadow, texture and fog alike.
+TEST(Picture, MatteSurfacesLightAsFaintlyGlossyOnesDo) {
+  ShadowStage s;
+  GameObject* settings = s.world.CreateObject("Settings");
+  auto* rs = settings->AddComponent<RenderSettings>();
+  rs->fog = true;
+  rs->fogStart = 15;
+  rs->fogEnd = 30;
+  GameObject* ground = s.world.Find("Ground");
+  ASSERT_NE(ground, nullptr);
+  auto* r = ground->GetComponent<MeshRenderer>();
+  r->isStatic = false;  // a static batch keeps the look it was built with
+  Material& m = r->material();
+  ASSERT_TRUE(m.SetTexture("chevron"));
+  m.tiling = {0.1f, 0.15f};
+  s.box->transform().localRotation = Quaternion::Euler(0, 20, 35);  // faces lit from the side, too
+  PixelImage matte = Shoot(s.world, s.renderer);
+  m.gloss = 1e-4f;
+  s.box->material().gloss = 1e-4f;
+  PixelImage glossy = Shoot(s.world, s.renderer);
+  int worst = 0, differing = 0;
+  for (size_t i = 0; i < matte.rgba.size(); ++i) {
+    if (i % 4 == 3) continue;
+    int d = std::abs(matte.rgba[i] - glossy.rgba[i]);
+    worst = std::max(worst, d);
+    if (d > 2) ++differing;
+  }
+  EXPECT_EQ(differing, 0) << "worst difference " << worst;
 }
 
 // Surfaces wholly past the shadows' reach are drawn without shadow lookups; one that reaches
