@@ -388,7 +388,8 @@ Status Renderer::Impl::Init() {
     if (Canonical(i) != i) continue;
     std::string defines = std::string(i & kUnlit ? "#define UNLIT 1\n" : "") + (i & kGlossy ? "#define GLOSSY 1\n" : "") +
                           (i & kSeeThrough ? "#define SEE_THROUGH 1\n" : "") + (i & kSoftTaps ? "#define SOFT_SHADOWS 1\n" : "") +
-                          (i & kNoShadows ? "#define NO_SHADOWS 1\n" : "");
+                          (i & kNoShadows ? "#define NO_SHADOWS 1\n" : "") +
+                          (i & (kUnlit | kGlossy | kSeeThrough) ? "" : "#define VERTEX_LIGHT 1\n");
     Status s = surfaces[i].Build("surface", shaders::kSurfaceVertex, shaders::kSurfaceFragment, defines.c_str());
     if (!s) return s;
   }

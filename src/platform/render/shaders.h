@@ -8,13 +8,10 @@
 // rasteriser runs both sides of a branch.
 namespace zx::shaders {
 
-// Matte opaque surfaces (lit, not glossy, back faces culled) take their light per vertex: exact
-// for flat faces, close on smooth ones, and it leaves the rasteriser three values to interpolate
-// instead of five, with only the shadow, texture and fog per pixel.
+// VERTEX_LIGHT, for matte opaque surfaces (lit, not glossy, back faces culled), takes the light
+// per vertex: exact for flat faces, close on smooth ones, and it leaves the rasteriser three
+// values to interpolate instead of five, with only the shadow, texture and fog per pixel.
 inline constexpr const char* kSurfaceVertex = R"(#version 330 core
-#if !defined(UNLIT) && !defined(GLOSSY) && !defined(SEE_THROUGH)
-#define VERTEX_LIGHT 1
-#endif
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
@@ -71,9 +68,6 @@ void main() {
 )";
 
 inline constexpr const char* kSurfaceFragment = R"(#version 330 core
-#if !defined(UNLIT) && !defined(GLOSSY) && !defined(SEE_THROUGH)
-#define VERTEX_LIGHT 1
-#endif
 #ifdef VERTEX_LIGHT
 in vec4 vAmbientU;
 in vec4 vSunV;
