@@ -616,7 +616,12 @@ void Renderer::Impl::DrawCamera(const Camera& cam, const Scene& scene, const Tar
   glCullFace(GL_BACK);
   SetBlend(BlendMode::Opaque);
   // Near to far, then the sky only where nothing was drawn: hidden pixels are never shaded.
-  std::sort(opaque.begin(), opaque.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.distance < b.distance; });
+  // What lies past the shadows' reach goes first: it does not read the moving casters' map, which
+  // the rasteriser is still drawing, and the first draw that reads it would wait for that.
+  std::sort(opaque.begin(), opaque.end(), [](const MeshDraw& a, const MeshDraw& b) {
+    if (a.receiveShadows != b.receiveShadows) return !a.receiveShadows;
+    return a.distance < b.distance;
+  });
   // A software rasteriser only starts shading at a flush: handing over the nearest geometry early
   // lets it shade while the rest is still being set up.
   uint32_t sinceFlush = 0;

@@ -107,7 +107,8 @@ float Shadow(float d) {
 #else
   vec3 at = vShadow;
 #endif
-  if (any(lessThan(at, vec3(0.0))) || any(greaterThan(at, vec3(1.0)))) return 1.0;
+  // No check that the point is inside the light's window: it holds everything nearer than the
+  // shadow distance, and at that distance the fade below has reached zero.
   float z = at.z - uShadowParams.x;
   float lit;
 #ifdef SOFT_SHADOWS
