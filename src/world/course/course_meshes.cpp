@@ -30,8 +30,9 @@ std::vector<Vector2> WithoutStraightRuns(const std::vector<Vector2>& pts) {
 }
 
 // course_ground: {"points": [[x, y], ...], "bottom": -20, "z0": -3, "z1": 3, "skipTop": false,
-// "uvScale": 1}; the profile pushed along z from z0 to z1 and filled down to `bottom`. The
-// top is slot 0 (skipped when the road slabs draw it), the faces are slot 1.
+// "uvScale": 1, "faceZ0": true, "faceZ1": true}; the profile pushed along z from z0 to z1 and
+// filled down to `bottom`. The top is slot 0 (skipped when the road slabs draw it), the faces
+// are slot 1; a side face no camera can see (the far side of a floor band) can be left out.
 Result<MeshData> Ground(const json& p) {
   if (!p.is_object() || !p.contains("points") || !p["points"].is_array() || p["points"].size() < 2) {
     return Result<MeshData>::Fail("course_ground needs two or more points");
@@ -48,6 +49,7 @@ Result<MeshData> Ground(const json& p) {
   float z0 = content::Num(p, "z0", -3), z1 = content::Num(p, "z1", 3);
   float uv = content::Num(p, "uvScale", 1);
   bool top = !p.value("skipTop", false);
+  bool faceZ0 = p.value("faceZ0", true), faceZ1 = p.value("faceZ1", true);
   content::MeshBuilder b;
   b.SetSubMesh(0);
   for (size_t i = 0; top && i + 1 < pts.size(); ++i) {
@@ -58,10 +60,14 @@ Result<MeshData> Ground(const json& p) {
   for (size_t i = 0; i + 1 < pts.size(); ++i) {
     Vector2 a = pts[i], c = pts[i + 1];
     if (c.x - a.x < 1e-4f) continue;
-    b.Quad({a.x, bottom, z0}, {a.x, a.y, z0}, {c.x, c.y, z0}, {c.x, bottom, z0}, {a.x * uv, bottom * uv},
-           {c.x * uv, c.y * uv});
-    b.Quad({c.x, bottom, z1}, {c.x, c.y, z1}, {a.x, a.y, z1}, {a.x, bottom, z1}, {c.x * uv, bottom * uv},
-           {a.x * uv, a.y * uv});
+    if (faceZ0) {
+      b.Quad({a.x, bottom, z0}, {a.x, a.y, z0}, {c.x, c.y, z0}, {c.x, bottom, z0}, {a.x * uv, bottom * uv},
+             {c.x * uv, c.y * uv});
+    }
+    if (faceZ1) {
+      b.Quad({c.x, bottom, z1}, {c.x, c.y, z1}, {a.x, a.y, z1}, {a.x, bottom, z1}, {c.x * uv, bottom * uv},
+             {a.x * uv, a.y * uv});
+    }
   }
   Vector2 first = pts.front(), last = pts.back();
   b.Quad({first.x, bottom, z1}, {first.x, first.y, z1}, {first.x, first.y, z0}, {first.x, bottom, z0});

@@ -103,13 +103,15 @@ Json GroundEntries(const Course& c) {
   }
   Json terrain = Json::array();
   for (const SurfacePoint& p : c.terrain) terrain.push_back(Json::array({p.x, p.y}));
+  // The cameras stay between the bands' outer edges, so the outer faces are never seen.
   const float bands[2][2] = {{-70, -kRoadWidth * 0.5f - 0.3f}, {kRoadWidth * 0.5f + 0.3f, 420}};
   for (int b = 0; b < 2; ++b) {
     out.push_back({{"name", b == 0 ? "FloorFront" : "FloorBack"},
                    {"components",
                     Json::array({{{"type", "MeshRenderer"},
                                   {"mesh", {{"name", "course_ground"}, {"points", terrain}, {"bottom", c.lowestY - 3},
-                                            {"z0", bands[b][0]}, {"z1", bands[b][1]}, {"uvScale", 0.08}}},
+                                            {"z0", bands[b][0]}, {"z1", bands[b][1]}, {"uvScale", 0.08},
+                                            {b == 0 ? "faceZ0" : "faceZ1", false}}},
                                   {"materials", Json::array({Mat("#d9a066", "desert_ground", 1, 1),
                                                              Mat("#b8743a", "rock", 1, 1)})},
                                   {"castShadows", false},
