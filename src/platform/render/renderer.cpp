@@ -202,29 +202,28 @@ bool InMask(int mask, int layer) { return layer < 0 || layer > 31 || (mask & (1 
 // Locations of the per-draw uniforms of a surface program, looked up once, and the values
 // last given, so a run of draws with one look (static batches) sets nothing again.
 struct DrawUniforms {
-  GLint model = -1, normalMat = -1, color = -1, tiling = -1, gloss = -1, hasTex = -1;
+  GLint model = -1, normalMat = -1, color = -1, tiling = -1, gloss = -1;
   bool known = false;
   glm::mat4 lastModel;
   Color lastColor;
   Vector2 lastTiling;
   float lastGloss = 0;
-  int lastHasTex = 0;
 };
 
 DrawUniforms LookUp(GlProgram& p) {
   DrawUniforms u;
   u.model = p.Uniform("uModel"), u.normalMat = p.Uniform("uNormalMat"), u.color = p.Uniform("uColor");
-  u.tiling = p.Uniform("uTiling"), u.gloss = p.Uniform("uGloss"), u.hasTex = p.Uniform("uHasTex");
+  u.tiling = p.Uniform("uTiling"), u.gloss = p.Uniform("uGloss");
   return u;
 }
 
 // Surface variants: bit 1 four shadow taps, 2 see-through, 4 glossy, 8 unlit, 16 no shadow
-// lookups. Unlit ones take no lighting, so they carry neither gloss nor shadows.
-constexpr size_t kSoftTaps = 1, kSeeThrough = 2, kGlossy = 4, kUnlit = 8, kNoShadows = 16;
-constexpr size_t kVariants = 32;
+// lookups, 32 textured. Unlit ones take no lighting, so they carry neither gloss nor shadows.
+constexpr size_t kSoftTaps = 1, kSeeThrough = 2, kGlossy = 4, kUnlit = 8, kNoShadows = 16, kTextured = 32;
+constexpr size_t kVariants = 64;
 
 size_t Canonical(size_t v) {
-  if (v & kUnlit) v = (v & kSeeThrough) | kUnlit | kNoShadows;
+  if (v & kUnlit) v = (v & (kSeeThrough | kTextured)) | kUnlit | kNoShadows;
   if (v & kNoShadows) v &= ~kSoftTaps;
   return v;
 }
@@ -290,7 +289,7 @@ struct Renderer::Impl {
   void DrawCamera(const Camera& cam, const Scene& scene, const Target& target);
   void RenderShadowMap(const Camera& cam, const Scene& scene, float aspect);
   void UseSurface(bool seeThrough, const Scene& scene);
-  void SelectSurface(bool glossy, bool unlit, bool shadowed);
+  void SelectSurface(bool glossy, bool unlit, bool shadowed, bool textured);
   void SetDrawUniforms(const glm::mat4& model, const Color& color, Vector2 tiling, float gloss);
   DrawUniforms& CurrentDraw() { return surfaceDraws[static_cast<size_t>(current - surfaces.data())]; }
   void SetFrameUniforms(const Scene& scene);
@@ -388,7 +387,7 @@ Status Renderer::Impl::Init() {
     if (Canonical(i) != i) continue;
     std::string defines = std::string(i & kUnlit ? "#define UNLIT 1\n" : "") + (i & kGlossy ? "#define GLOSSY 1\n" : "") +
                           (i & kSeeThrough ? "#define SEE_THROUGH 1\n" : "") + (i & kSoftTaps ? "#define SOFT_SHADOWS 1\n" : "") +
-                          (i & kNoShadows ? "#define NO_SHADOWS 1\n" : "") +
+                          (i & kNoShadows ? "#define NO_SHADOWS 1\n" : "") + (i & kTextured ? "#define TEXTURED 1\n" : "") +
                           (i & (kUnlit | kGlossy | kSeeThrough) ? "" : "#define VERTEX_LIGHT 1\n");
     Status s = surfaces[i].Build("surface", shaders::kSurfaceVertex, shaders::kSurfaceFragment, defines.c_str());
     if (!s) return s;
@@ -507,14 +506,11 @@ void Renderer::Impl::Frame(World& world, int width, int height, const std::funct
     return a->depth < b->depth;
   });
 
-  // MSAA presets draw at full size: a multisampled target cannot be resolved into another size.
+  // The 3D picture always has a target of its own, as the window has no depth buffer. MSAA
+  // presets draw at full size: a multisampled target cannot be resolved into another size.
   float scale = q.msaa > 1 ? 1.0f : mathf::Clamp(q.resolutionScale, 0.25f, 1.0f);
-  bool offscreen = q.msaa > 1 || scale < 1.0f;
-  Target screen{0, width, height};
-  if (offscreen) {
-    screen = EnsureSceneTarget(std::max(1, static_cast<int>(static_cast<float>(width) * scale)),
-                               std::max(1, static_cast<int>(static_cast<float>(height) * scale)), q.msaa);
-  }
+  Target screen = EnsureSceneTarget(std::max(1, static_cast<int>(static_cast<float>(width) * scale)),
+                                    std::max(1, static_cast<int>(static_cast<float>(height) * scale)), q.msaa);
   glBindFramebuffer(GL_FRAMEBUFFER, screen.fbo);
   glViewport(0, 0, screen.width, screen.height);
   // A camera that fills the screen with its colour or its sky clears it itself; clearing here
@@ -545,7 +541,7 @@ void Renderer::Impl::Frame(World& world, int width, int height, const std::funct
   glDisable(GL_CULL_FACE);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_POLYGON_OFFSET_FILL);
-  if (offscreen) CopyToScreen(screen, width, height, q.msaa > 1);
+  CopyToScreen(screen, width, height, q.msaa > 1);
   glBindVertexArray(0);
   glUseProgram(0);
   glActiveTexture(GL_TEXTURE0);
@@ -818,8 +814,9 @@ void Renderer::Impl::UseSurface(bool seeThrough, const Scene& scene) {
   current = nullptr;
 }
 
-void Renderer::Impl::SelectSurface(bool glossy, bool unlit, bool shadowed) {
-  size_t i = Canonical(pass | (unlit ? kUnlit : 0u) | (glossy ? kGlossy : 0u) | (shadowed && shadowsOn ? 0u : kNoShadows));
+void Renderer::Impl::SelectSurface(bool glossy, bool unlit, bool shadowed, bool textured) {
+  size_t i = Canonical(pass | (unlit ? kUnlit : 0u) | (glossy ? kGlossy : 0u) | (shadowed && shadowsOn ? 0u : kNoShadows) |
+                       (textured ? kTextured : 0u));
   if (current == &surfaces[i]) return;
   surfaces[i].Use();
   current = &surfaces[i];
@@ -1034,18 +1031,14 @@ void Renderer::Impl::SetBlend(BlendMode mode) {
   glBlendFunc(GL_SRC_ALPHA, mode == BlendMode::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
 }
 
-// Untextured surfaces skip the texture fetch altogether.
+// Untextured surfaces take a variant without the fetch: they leave the binding as it is.
 void Renderer::Impl::BindTexture(const Texture* t) {
-  DrawUniforms& u = CurrentDraw();
-  int has = t ? 1 : 0;
-  if (u.lastHasTex != has) glUniform1i(u.hasTex, has);
-  u.lastHasTex = has;
   if (t) glBindTexture(GL_TEXTURE_2D, t->GlHandle());
 }
 
 void Renderer::Impl::DrawMesh(const MeshDraw& d) {
   const Material& m = *d.material;
-  SelectSurface(m.gloss > 0.0f, m.unlit, d.receiveShadows);
+  SelectSurface(m.gloss > 0.0f, m.unlit, d.receiveShadows, m.mainTexture != nullptr);
   SetDrawUniforms(d.model, m.color, m.tiling, m.gloss);
   glFrontFace(glm::determinant(glm::mat3(d.model)) < 0.0f ? GL_CCW : GL_CW);
   if (m.blend != BlendMode::Opaque) SetBlend(m.blend);
@@ -1113,7 +1106,7 @@ void Renderer::Impl::BuildStream(const Scene& scene, const Camera& cam, std::vec
 }
 
 void Renderer::Impl::DrawStream(const StreamDraw& d) {
-  SelectSurface(false, true, false);
+  SelectSurface(false, true, false, d.texture != nullptr);
   SetDrawUniforms(glm::mat4(1.0f), Color::White(), {1, 1}, 0);
   SetBlend(d.blend);
   BindTexture(d.texture);

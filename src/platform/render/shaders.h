@@ -4,13 +4,15 @@
 // the sky gradient and the upscale of the 3D picture. Surfaces come in variants: opaque ones never discard, so the rasteriser
 // can reject hidden pixels before shading them, SEE_THROUGH ones may; SOFT_SHADOWS takes four
 // filtered taps; NO_SHADOWS none, for surfaces past the shadows' reach; GLOSSY adds the
-// specular highlight and rim; UNLIT skips all lighting. Variants, not uniforms: a software
-// rasteriser runs both sides of a branch.
+// specular highlight and rim; UNLIT skips all lighting; TEXTURED reads the main texture.
+// Variants, not uniforms: a software rasteriser runs both sides of a branch.
 namespace zx::shaders {
 
 // VERTEX_LIGHT, for matte opaque surfaces (lit, not glossy, back faces culled), takes the light
 // per vertex: exact for flat faces, close on smooth ones, and it leaves the rasteriser three
-// values to interpolate instead of five, with only the shadow, texture and fog per pixel.
+// values to interpolate instead of five, with only the shadow, texture and fog per pixel. The
+// shadow coordinate is affine in the position, so it is interpolated rather than worked out
+// per pixel.
 inline constexpr const char* kSurfaceVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -36,9 +38,9 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
+#endif
 #ifndef NO_SHADOWS
 out vec3 vShadow;
-#endif
 #endif
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
@@ -53,6 +55,7 @@ void main() {
   vWorldA = vec4(w.xyz, color.a);
 #else
   vWorldA = vec4(w.xyz + n * uNormalBias, color.a);
+  vShadow = (uLightVP * vec4(vWorldA.xyz, 1.0)).xyz * 0.5 + 0.5;
 #endif
 #else
   vWorld = w.xyz;
@@ -77,9 +80,9 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
+#endif
 #ifndef NO_SHADOWS
 in vec3 vShadow;
-#endif
 #endif
 out vec4 oColor;
 uniform vec4 uColor;
@@ -87,8 +90,6 @@ uniform sampler2D uTex;
 uniform sampler2DShadow uShadowMap;     // static casters, kept between frames
 uniform sampler2DShadow uMovingShadowMap;  // this frame's moving casters, lit outside its window
 uniform vec3 uMovingWindow;  // moving map uv = static uv * x + yz
-uniform mat4 uLightVP;
-uniform int uHasTex;
 uniform float uGloss;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
@@ -102,11 +103,7 @@ float Shadow(float d) {
 #ifdef NO_SHADOWS
   return 1.0;
 #else
-#ifdef VERTEX_LIGHT
-  vec3 at = (uLightVP * vec4(vWorldA.xyz, 1.0)).xyz * 0.5 + 0.5;
-#else
   vec3 at = vShadow;
-#endif
   // No check that the point is inside the light's window: it holds everything nearer than the
   // shadow distance, and at that distance the fade below has reached zero.
   float z = at.z - uShadowParams.x;
@@ -129,13 +126,17 @@ float Shadow(float d) {
 void main() {
 #ifdef VERTEX_LIGHT
   vec4 base = vec4(1.0, 1.0, 1.0, vWorldA.w);
-  if (uHasTex == 1) base *= texture(uTex, vec2(vAmbientU.w, vSunV.w));
+#ifdef TEXTURED
+  base *= texture(uTex, vec2(vAmbientU.w, vSunV.w));
+#endif
   float d = distance(vWorldA.xyz, uCamPos);
   // A face turned from the sun has no sunlight for its shadow to take away.
   vec3 c = base.rgb * (vAmbientU.rgb + vSunV.rgb * Shadow(d));
 #else
   vec4 base = uColor * vColor;
-  if (uHasTex == 1) base *= texture(uTex, vUV);
+#ifdef TEXTURED
+  base *= texture(uTex, vUV);
+#endif
 #ifdef SEE_THROUGH
   if (base.a < 0.01) discard;  // the empty corners of sprites cost no blending
 #endif
