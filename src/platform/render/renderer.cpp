@@ -480,7 +480,7 @@ Target Renderer::Impl::EnsureSceneTarget(int width, int height, int samples) {
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_DEPTH_COMPONENT24, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
-    // Multisampled pictures are resolved by a blit; a smaller one is sampled by the upscale.
+    // Multisampled pictures are resolved by a blit; the others are sampled by the upscale quad.
     if (samples > 1) {
       glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
       glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
@@ -529,7 +529,7 @@ void Renderer::Impl::Frame(World& world, int width, int height, const std::funct
       DrawCamera(*cam, scene, screen);
     }
   }
-  // The scaled copy and the overlay wait for the picture: work that needs no GL goes in first.
+  // The copy and the overlay wait for the picture: work that needs no GL goes in first.
   glFlush();
   beforeCopy();
 
