@@ -195,8 +195,8 @@ std::string LevelDataManager::GetLevelName() const {
     default: LogTheme(CurrentTheme); return {};
   }
   std::string name = names ? At(*names, CurrentLevel, std::string{}) : std::string{};
-  // Levels without a name of their own (Arizona 58 and 59, every wasteland level) show the
-  // theme's generated one.
+  // Levels without a name of their own (Arizona 58 and 59, the wasteland, racing and cop-chase
+  // levels) show the theme's generated one.
   return name.empty() ? Content().LevelName(CurrentTheme, CurrentLevel) : name;
 }
 
