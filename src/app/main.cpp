@@ -5,6 +5,7 @@
 #include "app/dump_save.h"
 #include "app/game_types.h"
 #include "content/sounds/sounds.h"
+#include "levels/level_catalogue.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
 #include "platform/storage/files.h"
@@ -14,6 +15,11 @@
 #include "world/level_session.h"
 
 int main(int argc, char** argv) {
+  // The levels are content: without a readable catalogue there is no game to start.
+  if (const auto& catalogue = zx::LevelCatalogue::Shared(); !catalogue) {
+    std::cerr << "zentrax: " << catalogue.error() << '\n';
+    return zx::kExitFailure;
+  }
   std::vector<std::string> args(argv + 1, argv + argc);
   auto parsed = zx::app::ParseCommandLine(args);
   if (!parsed) {

@@ -129,8 +129,10 @@ void LevelLoader::Awake() {
   if (scene < 0) scene = gameObject().world().Scenes().IndexOf(gameObject().world().Scenes().ActiveName());
   num = scene == kTwentyLayoutScene ? 20 : 10;
   LevelDataManager* levels = Levels();
+  // A scene that names no layouts of its own shows the catalogue's.
+  if (LevelPrefabs.empty() && levels) LevelPrefabs = levels->LayoutsOfScene(gameObject().world().Scenes().ActiveName());
   int32_t index = LayoutIndex(levels ? levels->CurrentLevel : 0, scene);
-  if (index >= static_cast<int32_t>(LevelPrefabs.size())) {
+  if (index >= static_cast<int32_t>(LevelPrefabs.size()) || LevelPrefabs[static_cast<size_t>(index)].empty()) {
     log::Error("LevelLoader: no layout " + std::to_string(index) + " in this scene");
     return;
   }

@@ -52,7 +52,8 @@ class LoadingScreen : public Behaviour {
 class LevelLoader : public Behaviour {
   ZX_COMPONENT(LevelLoader, Behaviour)
  public:
-  // Layout names ("arizona/level03"), in level order.
+  // Layout names ("arizona/level03"), in level order; when the scene names none, those the
+  // level catalogue gives for this scene.
   std::vector<std::string> LevelPrefabs;
   int32_t num = 10;
 

@@ -5,6 +5,7 @@
 
 #include "core/game_data.h"
 #include "core/game_engine.h"
+#include "levels/level_catalogue.h"
 #include "playerdata/player_data_manager.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
@@ -14,46 +15,35 @@ namespace zx {
 
 namespace {
 
-const std::vector<std::string> kArizonaNames = {
-    "Tutorial Race", "Curvy Stuff", "Great Jump", "Tough Flipflop", "Jump over", "Reach the top",
-    "container hopping", "Get a lift", "Container track", "Nutty loop", "Crazy ring jump", "Climb high up",
-    "What a view", "Loop it", "Jumps after", "Crazy loops", "Don't explode", "This and that",
-    "Moving Containers", "Container track", "Nutty loop", "Crazy ring jump", "Tough Flipflop", "Jump over",
-    "Reach the top", "Curvy Stuff", "Great Jump", "Reach the top", "container hopping", "Get a lift",
-    "Container track", "Nutty loop", "What a view", "Loop it", "Jumps after", "Crazy loops",
-    "Don't explode", "Climb high up", "What a view", "Crazy loops", "container hopping", "Reach the top",
-    "Curvy Stuff", "Great Jump", "Reach the top", "container hopping", "Get a lift", "Container track",
-    "Nutty loop", "What a view", "Loop it", "Jumps after", "Crazy loops", "Don't explode",
-    "Climb high up", "What a view", "Crazy loops", "container hopping"};
-const std::vector<float> kArizonaGoals = {40, 38, 52, 56, 53, 55, 59, 55, 55, 62, 62, 60, 67, 63, 68,
-                                          68, 65, 68, 68, 77, 76, 70, 78, 78, 62, 60, 76, 70, 78, 82,
-                                          80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 86, 80, 88, 88, 82,
-                                          80, 86, 80, 88, 82, 90, 90, 90, 90, 90, 90, 90, 90, 90, 90};
-const std::vector<std::string> kPortNames = {
-    "Get a lift", "Careful after lift", "Long Jumps Ahead", "Container run", "Roof of the warehouse",
-    "Drive through the trains", "Hard container hopping", "The loop and jumps", "Moving Containers",
-    "Don't get crushed", "Containerpile", "Fun at the top", "Port Train Race 1", "Reach the top",
-    "Don't break the crates", "Big leaps", "Crash through", "Container track", "Port Train race 2",
-    "Port Train Race 3", "Big flaming jump", "Lift or not", "Falling containers", "More falling containers"};
-const std::vector<float> kPortGoals = {35, 40, 20, 21, 30, 21, 27, 41, 35, 27, 23, 24,
-                                       23, 29, 14, 24, 17, 16, 13.5f, 18, 37, 40, 30, 28};
-const std::vector<std::string> kCityNames = {
-    "Escape the cop", "Jump over", "Bascule bridge escape", "Triple threat", "Bus jump", "Ride the streetcar",
-    "Rooftop hopping", "Beat the cops", "Ride and ride the streetcars", "Beware the sidestreets",
-    "Race the streetcar", "Loops and cops", "Bus jumps 2", "Iron track", "Pyramid", "Explode the chaser",
-    "Fun at the rooftops", "Cop chase again", "This and that", "Ultimate cop chase"};
-const std::vector<float> kCityGoals = {31, 22, 16, 12, 20, 24, 24, 21, 26, 12, 17, 40, 20, 28, 33, 15, 22, 20, 22, 18};
-const std::vector<std::string> kGateNames = {
-    "Ring after another", "Jump over the Bridge", "Climb high up", "What a view", "Loop it", "The Big Ring",
-    "Off the bridge", "Jumps after another", "Crazy loops", "Don't explode", "Escape the shut-off", "Nutty loop",
-    "From ship to ship", "Crazy ring jump", "Buses and Fire rings", "Uppity up", "Why all the containers",
-    "Triple landings", "Uppity loopity and the boxes", "Barrels and cops"};
-const std::vector<float> kGateGoals = {19, 18, 22, 32, 21, 11, 14, 27, 38, 13, 23, 25, 7.5f, 15, 13, 19, 36, 16, 21, 15};
-const std::vector<float> kWastelandGoals = {19, 60, 60, 32, 36, 60, 60, 60, 40, 60};
-const std::vector<float> kCopChaseGoals = {39, 16, 16, 20, 26, 24, 25, 21, 16, 17,
-                                           13.5f, 30, 21, 20.5f, 10.5f, 38, 43, 65, 44, 55};
+// Start-up stops when the catalogue cannot be read; what runs without one (a tool, a test)
+// sees no levels, after one line saying why.
+const LevelCatalogue& Content() {
+  const auto& shared = LevelCatalogue::Shared();
+  if (shared) return shared.value();
+  static const LevelCatalogue none = [&] {
+    log::Error(shared.error());
+    return LevelCatalogue{};
+  }();
+  return none;
+}
 
-constexpr int32_t kLevelCounts[kThemeCount] = {60, 24, 20, 20, 10, 49, 20};
+// Names up to the last named level; a level without one is an empty entry.
+std::vector<std::string> NamesOf(const LevelCatalogue& c, Theme theme) {
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < c.LevelCount(theme); ++i) {
+    const std::string& name = c.Level(theme, i)->name;
+    if (name.empty()) continue;
+    names.resize(static_cast<size_t>(i));
+    names.push_back(name);
+  }
+  return names;
+}
+
+std::vector<float> GoalTimesOf(const LevelCatalogue& c, Theme theme) {
+  std::vector<float> goals;
+  for (int32_t i = 0; i < c.LevelCount(theme); ++i) goals.push_back(c.GoalTime(theme, i));
+  return goals;
+}
 
 template <typename T>
 T At(const std::vector<T>& list, int32_t index, T fallback) {
@@ -83,27 +73,28 @@ void LevelDataManager::LogLevel(Theme theme, int32_t level) {
 
 void LevelDataManager::Initialize() {
   SetDefaultValues();
-  arizonaGoalTime = kArizonaGoals;
-  portGoalTime = kPortGoals;
-  streetGoalTime = kCityGoals;
-  goldenGateGoalTime = kGateGoals;
-  wastelandGoalTime = kWastelandGoals;
-  copChaseGoalTime = kCopChaseGoals;
-  ArizonaLevelNamesNew = kArizonaNames;
-  PortLevelNames = kPortNames;
-  CityLevelNames = kCityNames;
-  GoldenGateLevelNames = kGateNames;
+  const LevelCatalogue& c = Content();
+  arizonaGoalTime = GoalTimesOf(c, Theme::EArizona);
+  portGoalTime = GoalTimesOf(c, Theme::EPort);
+  streetGoalTime = GoalTimesOf(c, Theme::ECity);
+  goldenGateGoalTime = GoalTimesOf(c, Theme::EGoldenGate);
+  wastelandGoalTime = GoalTimesOf(c, Theme::EApocalypse);
+  copChaseGoalTime = GoalTimesOf(c, Theme::ECopChase);
+  ArizonaLevelNamesNew = NamesOf(c, Theme::EArizona);
+  PortLevelNames = NamesOf(c, Theme::EPort);
+  CityLevelNames = NamesOf(c, Theme::ECity);
+  GoldenGateLevelNames = NamesOf(c, Theme::EGoldenGate);
 }
 
 void LevelDataManager::SetDefaultValues() {
   for (int i = 0; i < kThemeCount; ++i) {
     auto theme = static_cast<Theme>(i);
-    auto count = static_cast<size_t>(kLevelCounts[i]);
+    auto count = static_cast<size_t>(GetNumberOfLevels(theme));
     StarsOf(theme)->assign(count, 0);
     OpenOf(theme)->assign(count, false);
   }
-  arizonaOpen[0] = true;
-  racingOpen[0] = true;
+  SetLevelOpen(Theme::EArizona, 0);
+  SetLevelOpen(Theme::ERacing, 0);
 }
 
 std::vector<int32_t>* LevelDataManager::StarsOf(Theme theme) {
@@ -169,7 +160,7 @@ void LevelDataManager::SetLevelStars(Theme theme, int32_t level, int32_t stars) 
 }
 
 int32_t LevelDataManager::GetNumberOfLevels(Theme theme) {
-  if (IsTheme(theme)) return kLevelCounts[static_cast<int32_t>(theme)];
+  if (IsTheme(theme)) return Content().LevelCount(theme);
   LogTheme(theme);
   return 0;
 }
@@ -185,25 +176,28 @@ float LevelDataManager::GetGoalTime(Theme theme, int32_t level) const {
     case Theme::ECity: return At(streetGoalTime, level, 0.0f);
     case Theme::EGoldenGate: return At(goldenGateGoalTime, level, 0.0f);
     case Theme::EApocalypse: return At(wastelandGoalTime, level, 0.0f);
-    case Theme::ERacing: return kRacingGoalTime;
+    case Theme::ERacing: return Content().GoalTime(theme, level);
     case Theme::ECopChase: return At(copChaseGoalTime, level, 0.0f);
     default: LogTheme(theme); return 0;
   }
 }
 
 std::string LevelDataManager::GetLevelName() const {
-  std::string number = std::to_string(CurrentLevel + 1);
+  const std::vector<std::string>* names = nullptr;
   switch (CurrentTheme) {
-    // Arizona 58 and 59 have no name of their own and show their number.
-    case Theme::EArizona: return At(ArizonaLevelNamesNew, CurrentLevel, "Arizona Level " + number);
-    case Theme::EPort: return At(PortLevelNames, CurrentLevel, std::string{});
-    case Theme::ECity: return At(CityLevelNames, CurrentLevel, std::string{});
-    case Theme::EGoldenGate: return At(GoldenGateLevelNames, CurrentLevel, std::string{});
-    case Theme::EApocalypse: return "Wasteland Level " + number;
-    case Theme::ERacing: return "Racing Level " + number;
-    case Theme::ECopChase: return "Cop chase Level " + number;
+    case Theme::EArizona: names = &ArizonaLevelNamesNew; break;
+    case Theme::EPort: names = &PortLevelNames; break;
+    case Theme::ECity: names = &CityLevelNames; break;
+    case Theme::EGoldenGate: names = &GoldenGateLevelNames; break;
+    case Theme::EApocalypse:
+    case Theme::ERacing:
+    case Theme::ECopChase: break;
     default: LogTheme(CurrentTheme); return {};
   }
+  std::string name = names ? At(*names, CurrentLevel, std::string{}) : std::string{};
+  // Levels without a name of their own (Arizona 58 and 59, the wasteland, racing and cop-chase
+  // levels) show the theme's generated one.
+  return name.empty() ? Content().LevelName(CurrentTheme, CurrentLevel) : name;
 }
 
 std::string LevelDataManager::GetSPLevelNameForAnalytics() const {
@@ -221,16 +215,18 @@ bool LevelDataManager::IsThisCurrentLevel(Theme theme, int32_t level) const {
 }
 
 int32_t LevelDataManager::GetSceneNumberToLoad() const {
-  if (CurrentTheme != Theme::EArizona) {
+  std::string scene = IsTheme(CurrentTheme) ? Content().Scene(CurrentTheme, CurrentLevel) : std::string{};
+  if (scene.empty()) {
     LogTheme(CurrentTheme);
     return 0;
   }
-  static constexpr const char* kScenes[] = {"_Scenes/Theme01", "_Scenes/Theme02", "_Scenes/Theme03",
-                                            "_Scenes/Theme04", "_Scenes/Theme05"};
-  int32_t slot = CurrentLevel < 0 || CurrentLevel >= 60 ? 0 : std::min(CurrentLevel / 10, 4);
-  int32_t index = World::Current()->Scenes().IndexOf(kScenes[slot]);
+  int32_t index = World::Current()->Scenes().IndexOf(scene);
   log::Info("GetSceneNumberToLoad: sceneIndex: " + std::to_string(index));
   return index;
+}
+
+std::vector<std::string> LevelDataManager::LayoutsOfScene(const std::string& scene) const {
+  return Content().LayoutsOfScene(scene);
 }
 
 void LevelDataManager::LoadNextLevel(GameObject* mainCanvas) {

@@ -13,6 +13,7 @@ class GameObject;
 
 // The single-player levels and the player's progress through them: the current level, stars
 // and open flags per level, goal times, names, the scene of a level and the opening rules.
+// The content (counts, names, goal times, scenes, layouts) comes from the level catalogue file.
 class LevelDataManager : public Behaviour {
   ZX_COMPONENT(LevelDataManager, Behaviour)
  public:
@@ -21,7 +22,6 @@ class LevelDataManager : public Behaviour {
   static constexpr int32_t StarsAmountToOpenGateLevels = 155;
   static constexpr int32_t StarsAmountToOpenWastelandLevels = 205;
   static constexpr int32_t StarsAmountToOpenCopLevels = 215;
-  static constexpr float kRacingGoalTime = 30;
 
   Theme CurrentTheme = Theme::EArizona;
   int32_t CurrentLevel = 0;
@@ -55,6 +55,8 @@ class LevelDataManager : public Behaviour {
   bool IsThisCurrentLevel(Theme theme, int32_t level) const;
 
   int32_t GetSceneNumberToLoad() const;
+  // The course layouts of the levels played in a theme scene, in level order.
+  std::vector<std::string> LayoutsOfScene(const std::string& scene) const;
   void LoadNextLevel(GameObject* mainCanvas);
   void LoadTheSameScene(GameObject* mainCanvas);
 

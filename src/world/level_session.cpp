@@ -4,6 +4,7 @@
 
 #include "core/game_data.h"
 #include "core/game_engine.h"
+#include "levels/level_catalogue.h"
 #include "levels/level_data_manager.h"
 #include "platform/prefs/prefs.h"
 #include "platform/runtime/application.h"
@@ -20,8 +21,6 @@
 namespace zx {
 
 namespace {
-
-constexpr const char* kThemeNames[] = {"arizona", "port", "city", "goldengate", "apocalypse", "racing", "copchase"};
 
 // Without the result screens a finished run is scored the way the success screen scores it.
 struct ScoringScreens : LevelResultScreens {
@@ -56,8 +55,8 @@ Result<LevelChoice> ParseLevelChoice(const std::string& text) {
   std::string theme = text.substr(0, colon);
   LevelChoice c;
   bool known = false;
-  for (int i = 0; i < static_cast<int>(std::size(kThemeNames)); ++i) {
-    if (theme == kThemeNames[i]) {
+  for (int i = 0; i < kThemeCount; ++i) {
+    if (theme == ThemeWord(static_cast<Theme>(i))) {
       c.theme = static_cast<Theme>(i);
       known = true;
     }
@@ -67,14 +66,12 @@ Result<LevelChoice> ParseLevelChoice(const std::string& text) {
   const char* last = text.data() + text.size();
   auto [end, ec] = std::from_chars(first, last, c.level);
   if (ec != std::errc() || end != last || first == last) return R::Fail("the level number in '" + text + "' is not a whole number");
-  if (c.level < 0 || c.level >= LevelDataManager::GetNumberOfLevels(c.theme)) {
-    return R::Fail("level " + std::to_string(c.level) + " is not in the theme " + theme);
-  }
+  if (Status s = CheckLevelPlayable(c.theme, c.level); !s) return R::Fail(s.error());
   return c;
 }
 
 std::string LevelChoiceName(const LevelChoice& c) {
-  return std::string(kThemeNames[static_cast<int>(c.theme)]) + ":" + std::to_string(c.level);
+  return std::string(ThemeWord(c.theme)) + ":" + std::to_string(c.level);
 }
 
 void LevelSession::Begin(World& world) {

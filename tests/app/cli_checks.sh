@@ -46,8 +46,9 @@ assert pixels != {b'\x00\x00\x00'}, 'black frame'
 PY"
 
 content="$work/content"
-mkdir -p "$content/scenes" "$content/config"
+mkdir -p "$content/scenes" "$content/config" "$content/levels"
 cp "$src/data/config/build_list.json" "$content/config/"
+cp "$src/data/levels/catalogue.json" "$content/levels/"
 cat > "$content/scenes/Demo.json" <<'JSON'
 {"objects": [{"name": "Main Camera", "components": [{"type": "Camera", "fieldOfViw": 54}]}]}
 JSON
@@ -62,6 +63,30 @@ check "a bad flag value exits 2" "[ $? -eq 2 ]"
 check "an unknown theme exits 2" "[ $? -eq 2 ]"
 "$exe" --level arizona:60 > /dev/null 2>&1
 check "a level outside the theme exits 2" "[ $? -eq 2 ]"
+for level in arizona:10 arizona:59 port:0; do
+  "$exe" --headless --level $level --autopilot --frames 5 > /dev/null 2> "$work/refused.log"
+  check "$level, which has no course, is refused with exit 2" "[ $? -eq 2 ]"
+  check "the refusal is one line naming the playable levels" \
+    "[ \$(wc -l < '$work/refused.log') -eq 1 ] && grep -q 'playable levels: arizona:0-9' '$work/refused.log'"
+done
+
+# The level catalogue is content the game cannot start without.
+nocat="$work/nocat"
+mkdir -p "$nocat/config" "$nocat/levels"
+cp "$src/data/config/build_list.json" "$nocat/config/"
+ZX_DATA_DIR="$nocat" "$exe" --headless --frames 2 > /dev/null 2> "$work/nocat.log"
+check "a missing level catalogue stops start-up with exit 1" "[ $? -eq 1 ]"
+check "one line names the missing file" "[ \$(wc -l < '$work/nocat.log') -eq 1 ] && grep -q 'levels/catalogue.json' '$work/nocat.log'"
+python3 - "$src/data/levels/catalogue.json" "$nocat/levels/catalogue.json" <<'PY'
+import json, sys
+c = json.load(open(sys.argv[1]))
+c["themes"]["EPort"]["levels"][3]["goalTime"] = "soon"
+json.dump(c, open(sys.argv[2], "w"))
+PY
+ZX_DATA_DIR="$nocat" "$exe" --headless --frames 2 > /dev/null 2> "$work/badcat.log"
+check "a broken level catalogue stops start-up with exit 1" "[ $? -eq 1 ]"
+check "one line names the file and the key" \
+  "[ \$(wc -l < '$work/badcat.log') -eq 1 ] && grep -qF 'catalogue.json: themes.EPort.levels[3].goalTime' '$work/badcat.log'"
 
 # The built-in driver on arizona:2 for ten seconds, twice: the report has the level's fields
 # and the two runs match exactly. (tools/level-check plays whole levels.)

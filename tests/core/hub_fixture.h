@@ -28,8 +28,8 @@ inline const std::vector<std::string> kBuildList = {
     "LoadingScene",    "MainMenu",        "_Scenes/Theme01", "_Scenes/Theme02",
     "_Scenes/Theme03", "_Scenes/Theme04", "_Scenes/Theme05", "ArenaLevel001"};
 
-// A world with the game's build list, empty scene files and fresh data, config and content
-// folders. StartHub() runs the hub's start-up the way the first scene does.
+// A world with the game's build list, empty scene files, the level catalogue and fresh data,
+// config and content folders. StartHub() runs the hub's start-up the way the first scene does.
 class HubTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -42,6 +42,8 @@ class HubTest : public ::testing::Test {
       std::filesystem::create_directories((content / "scenes" / scene).parent_path());
       WriteFile(content / "scenes" / (scene + ".json"), R"({"objects": []})");
     }
+    std::filesystem::create_directories(content / "levels");
+    std::filesystem::copy_file(SourceDir() / "data" / "levels" / "catalogue.json", content / "levels" / "catalogue.json");
     paths::SetContentRoot(content);
     Random::Seed(7);
     Time::Reset();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "levels/level_catalogue.h"
 #include "platform/storage/paths.h"
 #include "support/test_support.h"
 #include "world/course/course.h"
@@ -16,7 +17,7 @@ namespace {
 
 using nlohmann::json;
 
-json Layout(json pieces) { return {{"name", "Test"}, {"pieces", pieces}}; }
+json Layout(json pieces) { return {{"pieces", pieces}}; }
 
 Course Build(json pieces) {
   auto c = BuildCourse(Layout(pieces));
@@ -209,17 +210,19 @@ TEST(CourseErrors, NameThePieceAndTheReason) {
   EXPECT_FALSE(BuildCourse(json::array()).ok());
 }
 
-TEST(CourseLayouts, TheTenArizonaCoursesLiveUpToTheirNames) {
+TEST(CourseLayouts, TheArizonaCoursesOfTheCatalogueLiveUpToTheirNames) {
   paths::SetContentRoot(test::SourceDir() / "data");
-  const char* names[] = {"Tutorial Race", "Curvy Stuff", "Great Jump", "Tough Flipflop", "Jump over",
-                         "Reach the top", "container hopping", "Get a lift", "Container track", "Nutty loop"};
-  for (int i = 0; i < 10; ++i) {
-    std::string file = "arizona/level0" + std::to_string(i);
+  auto catalogue = LevelCatalogue::Read(test::SourceDir() / "data" / LevelCatalogue::kFile);
+  ASSERT_TRUE(catalogue.ok()) << catalogue.error();
+  int courses = 0;
+  for (int i = 0; i < catalogue.value().LevelCount(Theme::EArizona); ++i) {
+    std::string file = catalogue.value().Level(Theme::EArizona, i)->layout;
+    if (file.empty()) continue;
+    ++courses;
     auto c = LoadLayout(file);
     ASSERT_TRUE(c.ok()) << c.error();
     const Course& course = c.value();
     std::set<std::string> tags = Tags(course);
-    EXPECT_EQ(course.name, names[i]);
     EXPECT_GE(course.coins.size(), 25u) << file;
     for (const Vector3& coin : course.coins) {
       EXPECT_GT(coin.x, course.startX + 4) << file << ": a coin the waiting car would take before the count starts";
@@ -233,6 +236,7 @@ TEST(CourseLayouts, TheTenArizonaCoursesLiveUpToTheirNames) {
     float startStraight = course.surfaces.front()[1].x - course.surfaces.front()[0].x;
     EXPECT_GE(startStraight, 20) << file << " starts with a straight";
   }
+  EXPECT_EQ(courses, 10);
 }
 
 TEST(CourseScene, BuildsObjectsTheSceneFormatReads) {

@@ -88,7 +88,7 @@ TEST_F(LevelSceneTest, AFirstLaunchGoesStraightToTheFirstArizonaLevel) {
   EXPECT_EQ(player().selectedMagnet, magnetBefore + 5);
   EXPECT_TRUE(Prefs::HasKey(LoadingScreen::kFirstLaunchKey));
   ASSERT_TRUE(Autopilot::LevelCourse());
-  EXPECT_EQ(Autopilot::LevelCourse()->name, "Tutorial Race");
+  EXPECT_EQ(Autopilot::LevelCourse()->name, "arizona/level00");
   ASSERT_NE(world->Find("FlyThrough"), nullptr) << "level 0 tours the course first";
 
   // The next load is an ordinary one: the menu.
@@ -104,7 +104,7 @@ TEST_F(LevelSceneTest, AThemeSceneShowsTheLayoutOfTheCurrentLevelModuloTen) {
   levels().CurrentLevel = 13;
   ASSERT_TRUE(world->Scenes().LoadNow("_Scenes/Theme01").ok());
   ASSERT_TRUE(Autopilot::LevelCourse());
-  EXPECT_EQ(Autopilot::LevelCourse()->name, "Tough Flipflop");
+  EXPECT_EQ(Autopilot::LevelCourse()->name, "arizona/level03");
   EXPECT_FALSE(world->FindAllWithTag("seesaw").empty());
 }
 
@@ -154,7 +154,7 @@ TEST_F(LevelSceneTest, PlayInTheMenuGoesToTheCurrentLevelsOwnThemeScene) {
   menu->SendMessage("PlayCurrentLevel");
   ASSERT_TRUE(FramesUntilScene("_Scenes/Theme01"));
   EXPECT_EQ(engine().currentSceneToLoad, 2);
-  EXPECT_EQ(Autopilot::LevelCourse()->name, "Reach the top");
+  EXPECT_EQ(Autopilot::LevelCourse()->name, "arizona/level05");
 }
 
 TEST_F(LevelSceneTest, TheAutopilotTakesTheCoinsOnItsLine) {

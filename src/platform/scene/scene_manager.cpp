@@ -43,19 +43,26 @@ SceneManager::SceneManager(World& world) : world_(world) {}
 
 SceneManager::~SceneManager() = default;
 
-Status SceneManager::LoadBuildList(const std::filesystem::path& file) {
+Result<std::vector<std::string>> SceneManager::ReadBuildList(const std::filesystem::path& file) {
+  using R = Result<std::vector<std::string>>;
   auto parsed = ParseJsonFile(file);
-  if (!parsed) return Status::Fail(parsed.error());
+  if (!parsed) return R::Fail(parsed.error());
   const Json& j = parsed.value();
   if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
-    return Status::Fail(file.string() + ": expected {\"scenes\": [names...]}");
+    return R::Fail(file.string() + ": expected {\"scenes\": [names...]}");
   }
   std::vector<std::string> names;
   for (const Json& n : j["scenes"]) {
-    if (!n.is_string()) return Status::Fail(file.string() + ": scenes: every entry must be a name");
+    if (!n.is_string()) return R::Fail(file.string() + ": scenes: every entry must be a name");
     names.push_back(n.get<std::string>());
   }
-  buildList_ = std::move(names);
+  return names;
+}
+
+Status SceneManager::LoadBuildList(const std::filesystem::path& file) {
+  auto names = ReadBuildList(file);
+  if (!names) return Status::Fail(names.error());
+  buildList_ = names.take();
   return Status::Ok();
 }
 

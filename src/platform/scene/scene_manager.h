@@ -38,6 +38,8 @@ class SceneManager {
   ~SceneManager();
 
   Status LoadBuildList(const std::filesystem::path& file);
+  // The names a build-list file holds, without a world to load them into.
+  static Result<std::vector<std::string>> ReadBuildList(const std::filesystem::path& file);
   void SetBuildList(std::vector<std::string> names) { buildList_ = std::move(names); }
   const std::vector<std::string>& BuildList() const { return buildList_; }
   int SceneCount() const { return static_cast<int>(buildList_.size()); }

@@ -68,7 +68,6 @@ class Builder {
 
   Status Run(const json& layout) {
     if (!layout.is_object()) return Status::Fail("a layout is an object with \"pieces\"");
-    course.name = layout.value("name", std::string());
     course.flyThrough = layout.value("flyThrough", false);
     course.dusk = layout.value("sky", std::string("midday")) == "dusk";
     cruise_ = layout.value("cruise", 18.0f);

@@ -78,7 +78,7 @@ struct Mechanism {
 };
 
 struct Course {
-  std::string name;
+  std::string name;  // the layout it was read from ("arizona/level02")
   bool flyThrough = false;  // the camera tours the course before the start
   bool dusk = false;        // a canyon at dusk instead of the midday desert
   float startX = 0, startY = 0;   // placeholder car spot on the road

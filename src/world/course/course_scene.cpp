@@ -262,6 +262,7 @@ Result<Course> LoadLayout(const std::string& name) {
   if (!parsed) return Result<Course>::Fail(parsed.error());
   auto built = BuildCourse(parsed.value());
   if (!built) return Result<Course>::Fail(file.string() + ": " + built.error());
+  built.value().name = name;
   return built;
 }
 
