@@ -8,6 +8,11 @@
 
 #include "content/register.h"
 #include "platform/render/mesh.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/register.h"
+#include "platform/scene/register.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/scene/world.h"
 
 namespace zx {
 namespace {
@@ -249,6 +254,18 @@ TEST_F(PropMeshTest, ConesAndSpikesGetCoarseStandIns) {
     EXPECT_NEAR(far.y, full.y, full.y * 0.05f);
     EXPECT_NEAR(far.x, full.x, full.x * 0.15f);
   }
+}
+
+// The showcase scene loads with every prop in it, so its picture keeps showing them all.
+TEST_F(PropMeshTest, TheShowcaseShowsEveryProp) {
+  RegisterSceneTypes();
+  RegisterRenderTypes();
+  World world;
+  Status loaded = world.Scenes().LoadNow("PropsShowcase");
+  ASSERT_TRUE(loaded) << loaded.error();
+  std::map<std::string, int> shown;
+  for (const MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) ++shown[r->mesh.name];
+  for (const std::string& name : PropMeshes()) EXPECT_GT(shown[name], 0) << name;
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ Result<MeshData> RollingRock(const Json& p) {
   return b.Build();
 }
 
-// fire_ring: {"radius": 2.5, "tube": 0.15, "stand": 0, "flames": 14, "detail": 0}; a steel hoop
+// fire_ring: {"radius": 2.5, "tube": 0.15, "stand": 0, "flames": 16, "detail": 0}; a steel hoop
 // standing in the y-z plane round the origin, for the car to jump through along x, with
 // flame tongues round its outside. Slot 0 the hoop and its stand (a post `stand` metres long
 // under the hoop, none at 0), slot 1 the flames (vertex coloured; give it an unlit material).
@@ -119,7 +119,7 @@ Result<MeshData> FireRing(const Json& p) {
   ParamReader in(p);
   float radius = in.Number("radius", 2.5f, 0.8f, 10.0f), tube = in.Number("tube", 0.15f, 0.03f, 1.0f);
   float stand = in.Number("stand", 0.0f, 0.0f, 30.0f);
-  int flames = in.Whole("flames", 14, 0, 48);
+  int flames = in.Whole("flames", 16, 0, 48);
   bool coarse = in.Whole("detail", 0, 0, 1) == 1;
   if (!in.Finish()) return Refuse(in);
   if (tube * 3.0f > radius) return Result<MeshData>::Fail("'tube' must be under a third of 'radius'");
@@ -144,10 +144,10 @@ Result<MeshData> FireRing(const Json& p) {
   for (int i = 0; i < shown; ++i) {
     float a = kTau * (static_cast<float>(i) + 0.5f) / static_cast<float>(shown);
     Vector3 out{0, std::cos(a), std::sin(a)};
-    float tall = tube * (i % 2 ? 3.2f : 4.5f);
+    float tall = tube * (i % 2 ? 4.0f : 6.0f);
     b.SetColor(i % 2 ? Color::Hex(0xffd23f) : Color::Hex(0xff7a1a));
     b.SetPlacement(out * (radius + tube * 0.4f), Quaternion::FromToRotation(Vector3::Up(), out));
-    b.Cone({}, tube * 1.1f, tall, coarse ? 3 : 4);
+    b.Cone({}, tube * 1.5f, tall, coarse ? 3 : 4);
   }
   b.ResetPlacement();
   return b.Build();

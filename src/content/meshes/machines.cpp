@@ -81,7 +81,6 @@ Result<MeshData> Locomotive(const Json& p) {
   b.Cylinder({0, hoodTop, hood1 - 1.2f}, 0.18f, 0.5f, 8, true, false);
   for (float z : {cab1 + 1.0f, (cab1 + hood1) * 0.5f + 0.6f}) b.Box({0, hoodTop + 0.05f, z}, {w * 0.5f, 0.1f, 1.2f});
   b.SetColor(kSteelLight);
-  for (float side : {-1.0f, 1.0f}) b.Beam({side * (hw - 0.08f), deck + 0.9f, cab1 + 0.2f}, {side * (hw - 0.08f), deck + 0.9f, hz - 0.2f}, 0.05f);
   b.Cylinder({-0.2f, h, cabZ}, 0.07f, 0.25f, 6, true, false);
   b.Cylinder({0.2f, h, cabZ}, 0.07f, 0.25f, 6, true, false);
   b.SetColor(kYellow);
@@ -441,7 +440,7 @@ Result<MeshData> BasculeLeaf(const Json& p) {
   b.SetColor(kSteel);
   for (float side : {-1.0f, 1.0f}) Wheel(b, {0, 0, side * (hw + 0.6f)}, std::min(0.35f, t * 0.5f), 0.4f, coarse ? 6 : 10, true);
   if (!coarse) {
-    b.SetColor(Shade(Color::White(), 0.8f));
+    b.SetColor(Shade(Color::White(), 0.6f));
     int ribs = std::max(1, static_cast<int>(len / 2.0f));
     for (int i = 0; i < ribs; ++i) {
       float x = len * (static_cast<float>(i) + 0.5f) / static_cast<float>(ribs);
@@ -476,6 +475,10 @@ Result<MeshData> BasculeTower(const Json& p) {
   for (float side : {-1.0f, 1.0f}) b.Box({x, (h - base) * 0.5f, side * zc}, {pier, h + base, pier});
   b.Box({x, h - 0.6f, 0}, {1.2f, 1.0f, zc * 2.0f});
   b.Box({x, h + 0.8f, 0}, {2.0f, 1.8f, 2.6f});
+  if (!coarse) {
+    b.SetColor(Shade(Color::White(), 0.8f));
+    for (float side : {-1.0f, 1.0f}) b.Box({x, h - 0.15f, side * zc}, {pier + 0.3f, 0.3f, pier + 0.3f});
+  }
   b.SetSubMesh(kFixed);
   b.SetColor(Color::Hex(0x8c2f1c));
   auto roof = [&](const Vector3& at, float r, float tall) {
