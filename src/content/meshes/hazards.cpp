@@ -2,6 +2,7 @@
 // frames, the swinging hammer and the slamming bolt. Sizes are metres; the travel direction is
 // +x and the camera looks from -z. Parts that a behaviour moves are meshes of their own, each
 // built about the point it turns on or slides from.
+#include <algorithm>
 #include <cmath>
 
 #include "content/meshes/meshes.h"

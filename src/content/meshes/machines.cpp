@@ -3,6 +3,7 @@
 // like the cars and are turned into the course by their prefab. Parts that a behaviour moves
 // are meshes of their own, each built about the point it turns on or hangs from.
 #include <array>
+#include <algorithm>
 #include <cmath>
 
 #include "content/meshes/meshes.h"

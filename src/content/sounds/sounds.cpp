@@ -258,12 +258,12 @@ Buffer TrainRolling() {
   for (size_t i = 0; i < b.size(); ++i) {
     float t = static_cast<float>(i) / kRate;
     float n = rng.Next();
-    b[i] = rumble.Step(n, 90.0f) * 5.0f + body.Step(n, 600.0f) * 0.4f + 0.15f * std::sin(kTau * 43.0f * t);
+    b[i] = rumble.Step(n, 90.0f) * 5.0f + body.Step(n, 400.0f) * 0.2f + 0.15f * std::sin(kTau * 43.0f * t);
   }
   for (float beat : {0.1f, 0.6f, 1.1f, 1.6f}) {
     for (float at : {beat, beat + 0.13f}) {
-      Mix(b, Thump(190, 95, 0.12f, 0.03f), Samples(at), 0.9f);
-      Mix(b, NoiseBurst(0.05f, 4000.0f, 0.008f, 102 + static_cast<uint32_t>(at * 100)), Samples(at), 0.5f);
+      Mix(b, Thump(190, 95, 0.12f, 0.03f), Samples(at), 1.5f);
+      Mix(b, NoiseBurst(0.05f, 4000.0f, 0.008f, 102 + static_cast<uint32_t>(at * 100)), Samples(at), 0.8f);
     }
   }
   CloseLoop(b, fade);
