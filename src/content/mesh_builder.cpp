@@ -96,6 +96,26 @@ void MeshBuilder::BoxFaces(const Vector3& c, const Vector3& s, unsigned faces) {
   if (faces & kFaceMinusY) Quad(p[4], p[0], p[1], p[5]);
 }
 
+void MeshBuilder::OrientedBox(const Vector3& c, const Quaternion& q, const Vector3& s) {
+  Vector3 h = s * 0.5f;
+  auto at = [&](float x, float y, float z) { return c + q * Vector3{x * h.x, y * h.y, z * h.z}; };
+  Vector3 p[8] = {at(-1, -1, -1), at(1, -1, -1), at(1, 1, -1), at(-1, 1, -1),
+                  at(-1, -1, 1),  at(1, -1, 1),  at(1, 1, 1),  at(-1, 1, 1)};
+  Quad(p[0], p[3], p[2], p[1]);
+  Quad(p[5], p[6], p[7], p[4]);
+  Quad(p[4], p[7], p[3], p[0]);
+  Quad(p[1], p[2], p[6], p[5]);
+  Quad(p[3], p[7], p[6], p[2]);
+  Quad(p[4], p[0], p[1], p[5]);
+}
+
+void MeshBuilder::Beam(const Vector3& a, const Vector3& b, float thickness) {
+  Vector3 d = b - a;
+  float len = d.Magnitude();
+  if (len <= 0.0f) return;
+  OrientedBox((a + b) * 0.5f, Quaternion::FromToRotation(Vector3::Up(), d / len), {thickness, len, thickness});
+}
+
 void MeshBuilder::Lathe(const std::vector<Vector2>& profile, int sides, bool smooth) {
   sides = std::max(sides, 3);
   auto at = [&](const Vector2& pr, int i) {

@@ -33,6 +33,10 @@ class MeshBuilder {
   static constexpr unsigned kFaceMinusZ = 1, kFacePlusZ = 2, kFaceMinusX = 4, kFacePlusX = 8, kFacePlusY = 16,
                             kFaceMinusY = 32, kAllFaces = 63;
   void BoxFaces(const Vector3& centre, const Vector3& size, unsigned faces);
+  // A box turned by `rotation` about its centre, inside the current placement.
+  void OrientedBox(const Vector3& centre, const Quaternion& rotation, const Vector3& size);
+  // A square bar of the given thickness from a to b (struts, braces, legs).
+  void Beam(const Vector3& a, const Vector3& b, float thickness);
   // Along +y from y = 0 to height, faces smooth around unless flat.
   void Cylinder(const Vector3& base, float radius, float height, int sides, bool caps = true, bool smooth = true);
   void Cone(const Vector3& base, float radius, float height, int sides);

@@ -11,6 +11,8 @@ void RegisterContentTypes() {
   content::RegisterPropMeshes();
   content::RegisterSceneryMeshes();
   content::RegisterCarMeshes();
+  content::RegisterHazardMeshes();
+  content::RegisterMachineMeshes();
   content::RegisterTextures();
   TypeRegistry::Register<content::CarModel>();
   TypeRegistry::Register<content::ShowcaseCamera>();

@@ -6,5 +6,7 @@ namespace zx::content {
 void RegisterPropMeshes();
 void RegisterSceneryMeshes();
 void RegisterCarMeshes();
+void RegisterHazardMeshes();
+void RegisterMachineMeshes();
 
 }  // namespace zx::content

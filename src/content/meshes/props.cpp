@@ -165,18 +165,20 @@ MeshData Barrel(const Json& p) {
   return b.Build();
 }
 
-// cone: {"height": 0.75}; a traffic cone, orange with a white band, on a square foot.
+// cone: {"height": 0.75, "detail": 0}; a traffic cone, orange with a white band, on a square
+// foot. Detail 1 is six-sided.
 MeshData TrafficCone(const Json& p) {
   float h = Num(p, "height", 0.75f);
+  int sides = Int(p, "detail", 0) == 1 ? 6 : 12;
   MeshBuilder b;
   Color orange = Color::Hex(0xff6a13);
   b.SetColor(orange);
   b.Box({0, 0.02f, 0}, {h * 0.55f, 0.04f, h * 0.55f});
-  b.Lathe({{h * 0.2f, 0.04f}, {h * 0.14f, h * 0.4f}}, 12);
+  b.Lathe({{h * 0.2f, 0.04f}, {h * 0.14f, h * 0.4f}}, sides);
   b.SetColor(Color::White());
-  b.Lathe({{h * 0.14f, h * 0.4f}, {h * 0.1f, h * 0.62f}}, 12);
+  b.Lathe({{h * 0.14f, h * 0.4f}, {h * 0.1f, h * 0.62f}}, sides);
   b.SetColor(orange);
-  b.Lathe({{h * 0.1f, h * 0.62f}, {h * 0.03f, h}, {0, h}}, 12);
+  b.Lathe({{h * 0.1f, h * 0.62f}, {h * 0.03f, h}, {0, h}}, sides);
   return b.Build();
 }
 
@@ -208,20 +210,25 @@ MeshData Coin(const Json& p) {
   return b.Build();
 }
 
-// spikes: {"length": 3, "width": 0.6, "count": 10, "height": 0.35}; a plate of steel points
-// along x.
+// spikes: {"length": 3, "width": 0.6, "count": 10, "height": 0.35, "detail": 0}; a plate of
+// steel points along x. Detail 1 has one row of half as many three-sided points.
 MeshData Spikes(const Json& p) {
   float len = Num(p, "length", 3.0f), w = Num(p, "width", 0.6f), h = Num(p, "height", 0.35f);
   int n = std::clamp(Int(p, "count", 10), 1, 200);
+  bool coarse = Int(p, "detail", 0) == 1;
   MeshBuilder b;
   b.SetColor(Shade(Color::White(), 0.6f));
   b.Box({0, 0.03f, 0}, {len, 0.06f, w});
   b.SetColor(Color::White());
+  if (coarse) n = std::max(1, n / 2);
   float step = len / static_cast<float>(n);
   for (int i = 0; i < n; ++i) {
-    for (float z : {-w * 0.25f, w * 0.25f}) {
-      b.Cone({-len * 0.5f + step * (static_cast<float>(i) + 0.5f), 0.06f, z}, std::min(step, w * 0.5f) * 0.45f, h, 4);
+    float x = -len * 0.5f + step * (static_cast<float>(i) + 0.5f);
+    if (coarse) {
+      b.Cone({x, 0.06f, 0}, std::min(step, w) * 0.45f, h, 3);
+      continue;
     }
+    for (float z : {-w * 0.25f, w * 0.25f}) b.Cone({x, 0.06f, z}, std::min(step, w * 0.5f) * 0.45f, h, 4);
   }
   return b.Build();
 }
@@ -376,6 +383,9 @@ void RegisterPropMeshes() {
   MeshLibrary::RegisterLowerDetail("coin", 48, {{"detail", 1}});
   MeshLibrary::RegisterLowerDetail("coin", 16, {{"detail", 2}});
   MeshLibrary::Register("spikes", [](const Json& p) -> Result<MeshData> { return Spikes(p); });
+  // A course sets out cones and spike strips by the row; far off they are a few pixels.
+  MeshLibrary::RegisterLowerDetail("cone", 12, {{"detail", 1}});
+  MeshLibrary::RegisterLowerDetail("spikes", 24, {{"detail", 1}});
   MeshLibrary::Register("wagon", [](const Json& p) -> Result<MeshData> { return Wagon(p); });
   MeshLibrary::Register("train_car", [](const Json& p) -> Result<MeshData> { return TrainCar(p); });
   MeshLibrary::Register("crane_tower", [](const Json& p) -> Result<MeshData> { return CraneTower(p); });

@@ -248,17 +248,126 @@ Buffer Squeak() {
   return Finish(b, 0.4f);
 }
 
+// Wheels over rail joints on a low rumble: two bogies pass a joint each second, "ta-dum
+// ta-dum", over a loop of two seconds.
+Buffer TrainRolling() {
+  int fade = Samples(0.1f);
+  Buffer b(static_cast<size_t>(Samples(2.0f) + fade));
+  Rng rng(101);
+  LowPass rumble, body;
+  for (size_t i = 0; i < b.size(); ++i) {
+    float t = static_cast<float>(i) / kRate;
+    float n = rng.Next();
+    b[i] = rumble.Step(n, 90.0f) * 5.0f + body.Step(n, 400.0f) * 0.2f + 0.15f * std::sin(kTau * 43.0f * t);
+  }
+  for (float beat : {0.1f, 0.6f, 1.1f, 1.6f}) {
+    for (float at : {beat, beat + 0.13f}) {
+      Mix(b, Thump(190, 95, 0.12f, 0.03f), Samples(at), 1.5f);
+      Mix(b, NoiseBurst(0.05f, 4000.0f, 0.008f, 102 + static_cast<uint32_t>(at * 100)), Samples(at), 0.8f);
+    }
+  }
+  CloseLoop(b, fade);
+  Normalize(b, 0.7f);
+  return b;
+}
+
+// A three-chime horn: each note a bright buzz through a soft filter, sagging into pitch as the
+// air comes up.
+Buffer TrainHorn() {
+  float seconds = 1.8f;
+  Buffer b(static_cast<size_t>(Samples(seconds)));
+  for (float hz : {311.0f, 370.0f, 494.0f}) {
+    LowPass tone;
+    float phase = 0;
+    for (size_t i = 0; i < b.size(); ++i) {
+      float t = static_cast<float>(i) / kRate;
+      float f = hz * (1.0f - 0.04f * std::exp(-t / 0.08f)) * (1.0f + 0.004f * std::sin(kTau * 5.0f * t));
+      phase += f / kRate;
+      float saw = 2.0f * (phase - std::floor(phase)) - 1.0f;
+      float env = std::min(1.0f, t / 0.06f) * std::min(1.0f, (seconds - t) / 0.35f);
+      b[i] += tone.Step(saw, 1800.0f) * env;
+    }
+  }
+  return Finish(b, 0.8f);
+}
+
+// A clang: inharmonic partials ringing on after a bright hit.
+Buffer MetalImpact() {
+  const std::pair<float, float> partials[] = {{1.0f, 1.0f}, {2.32f, 0.7f}, {4.25f, 0.45f}, {6.63f, 0.3f}};
+  Buffer b(static_cast<size_t>(Samples(0.9f)));
+  for (size_t i = 0; i < b.size(); ++i) {
+    float t = static_cast<float>(i) / kRate;
+    float v = 0;
+    for (auto [ratio, amp] : partials) v += amp * std::sin(kTau * 520.0f * ratio * t) * Env(t, 0.001f, 0.32f / ratio);
+    b[i] = v;
+  }
+  Mix(b, NoiseBurst(0.06f, 7000.0f, 0.012f, 111), 0, 1.2f);
+  Mix(b, Thump(160, 90, 0.2f, 0.04f), 0, 0.6f);
+  return Finish(b);
+}
+
+// A hollow plastic knock.
+Buffer ConeHit() {
+  Buffer b = Thump(420, 260, 0.25f, 0.04f);
+  Rng rng(121);
+  BandPass bp;
+  Buffer knock(static_cast<size_t>(Samples(0.08f)));
+  for (size_t i = 0; i < knock.size(); ++i) {
+    float t = static_cast<float>(i) / kRate;
+    knock[i] = bp.Step(rng.Next(), 900.0f, 3.0f) * Env(t, 0.001f, 0.02f);
+  }
+  Mix(b, knock, 0, 2.0f);
+  Buffer hollow(static_cast<size_t>(Samples(0.2f)));
+  for (size_t i = 0; i < hollow.size(); ++i) {
+    float t = static_cast<float>(i) / kRate;
+    hollow[i] = std::sin(kTau * 650.0f * t) * Env(t, 0.002f, 0.05f);
+  }
+  Mix(b, hollow, 0, 0.5f);
+  return Finish(b, 0.7f);
+}
+
+// Tons of steel arriving: a deep thump with a bounce, a crash of noise and a low clang.
+Buffer BoltSlam() {
+  Buffer b = Thump(90, 32, 1.2f, 0.3f);
+  Mix(b, Thump(70, 30, 0.6f, 0.12f), Samples(0.09f), 0.5f);
+  Mix(b, NoiseBurst(0.4f, 3000.0f, 0.06f, 131), 0, 0.7f);
+  const std::pair<float, float> partials[] = {{1.0f, 1.0f}, {2.76f, 0.5f}, {5.4f, 0.25f}};
+  Buffer clang(static_cast<size_t>(Samples(1.0f)));
+  for (size_t i = 0; i < clang.size(); ++i) {
+    float t = static_cast<float>(i) / kRate;
+    for (auto [ratio, amp] : partials) clang[i] += amp * std::sin(kTau * 180.0f * ratio * t) * Env(t, 0.002f, 0.5f / ratio);
+  }
+  Mix(b, clang, 0, 0.3f);
+  return Finish(b, 0.9f);
+}
+
+// A motor and its gears under load, for doors and the bridge while they move: whole-hertz
+// partials over a one second loop, so it repeats seamlessly.
+Buffer MachineHum() {
+  int fade = Samples(0.1f);
+  Buffer b(static_cast<size_t>(kRate + fade));
+  Rng rng(141);
+  BandPass grind;
+  for (size_t i = 0; i < b.size(); ++i) {
+    float t = static_cast<float>(i) / kRate;
+    float hum = std::sin(kTau * 50.0f * t) + 0.6f * std::sin(kTau * 100.0f * t) + 0.35f * std::sin(kTau * 150.0f * t) +
+                0.2f * std::sin(kTau * 200.0f * t);
+    float whine = 0.25f * std::sin(kTau * 620.0f * t) * (0.7f + 0.3f * std::sin(kTau * 4.0f * t));
+    b[i] = hum + whine + grind.Step(rng.Next(), 1500.0f, 2.0f) * 0.3f;
+  }
+  CloseLoop(b, fade);
+  Normalize(b, 0.6f);
+  return b;
+}
+
 Buffer Engine(bool accelerating) {
   return accelerating ? Engine(20.0f, 56, 0.8f, 0.18f, 0.06f, 2.2f, 2) : Engine(14.0f, 48, 1.1f, 0.25f, 0.03f, 1.4f, 1);
 }
 
-}  // namespace
+using ClipRecipe = std::pair<const char*, std::function<Buffer()>>;
 
-void RegisterSynthesizedClips() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  const std::pair<const char*, std::function<Buffer()>> clips[] = {
+const std::vector<ClipRecipe>& Recipes() {
+  static const std::vector<ClipRecipe> clips{
       {sounds::kEngineIdle, [] { return Engine(false); }},
       {sounds::kEngineAccelerating, [] { return Engine(true); }},
       {sounds::kSkid, Skid},
@@ -279,14 +388,42 @@ void RegisterSynthesizedClips() {
       {sounds::kFireworks, Fireworks},
       {sounds::kSlide, Slide},
       {sounds::kSqueak, Squeak},
+      {sounds::kTrainRolling, TrainRolling},
+      {sounds::kTrainHorn, TrainHorn},
+      {sounds::kMetalImpact, MetalImpact},
+      {sounds::kConeHit, ConeHit},
+      {sounds::kBoltSlam, BoltSlam},
+      {sounds::kMachineHum, MachineHum},
       {sounds::kMusic, SynthesizeMusic},
   };
-  for (const auto& [name, make] : clips) AudioClipLibrary::Put(AudioClip::FromFloats(name, kRate, 1, make()));
+  return clips;
+}
+
+}  // namespace
+
+void RegisterSynthesizedClips() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  for (const auto& [name, make] : Recipes()) AudioClipLibrary::Put(AudioClip::FromFloats(name, kRate, 1, make()));
+}
+
+std::vector<std::string> SynthesizedClipNames() {
+  std::vector<std::string> names;
+  for (const auto& [name, make] : Recipes()) names.push_back(name);
+  return names;
+}
+
+std::vector<float> SynthesizeClip(std::string_view name) {
+  for (const auto& [clip, make] : Recipes()) {
+    if (name == clip) return make();
+  }
+  return {};
 }
 
 std::vector<std::string> LoopingClipNames() {
-  return {sounds::kEngineIdle, sounds::kEngineAccelerating, sounds::kSkid, sounds::kNitro,
-          sounds::kFire, sounds::kCoinCount, sounds::kMusic};
+  return {sounds::kEngineIdle, sounds::kEngineAccelerating, sounds::kSkid,         sounds::kNitro,      sounds::kFire,
+          sounds::kCoinCount,  sounds::kTrainRolling,        sounds::kMachineHum, sounds::kMusic};
 }
 
 }  // namespace zx

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zx {
@@ -27,11 +28,22 @@ inline constexpr const char* kFlip = "flip";
 inline constexpr const char* kFireworks = "fireworks";
 inline constexpr const char* kSlide = "slide";
 inline constexpr const char* kSqueak = "squeak";
+inline constexpr const char* kTrainRolling = "train_rolling";
+inline constexpr const char* kTrainHorn = "train_horn";
+inline constexpr const char* kMetalImpact = "metal_impact";
+inline constexpr const char* kConeHit = "cone_hit";
+inline constexpr const char* kBoltSlam = "bolt_slam";
+inline constexpr const char* kMachineHum = "machine_hum";
 inline constexpr const char* kMusic = "music";
 }  // namespace sounds
 
 // Synthesizes every clip (once per process) and puts it in the AudioClipLibrary.
 void RegisterSynthesizedClips();
+
+// Every synthesized clip's name, and one clip's samples (mono, 44.1 kHz, -1..1) made afresh;
+// empty for a name that is none of them.
+std::vector<std::string> SynthesizedClipNames();
+std::vector<float> SynthesizeClip(std::string_view name);
 
 // The clips that loop seamlessly.
 std::vector<std::string> LoopingClipNames();

@@ -123,6 +123,17 @@ TextureData Hazard(const Json& p) {
   });
 }
 
+// hazard_stripes: {"size": 64, "stripes": 2}; diagonal yellow and black bands for the danger edges
+// of machines and doors; tiles, with `stripes` yellow bands per repeat.
+TextureData HazardStripes(const Json& p) {
+  int n = SizeParam(p, 64), stripes = std::clamp(Int(p, "stripes", 2), 1, 16);
+  Color yellow = Color::Hex(0xffc629), black = Color::Hex(0x1d1d1f);
+  return Paint(n, n, [&](float u, float v) {
+    float s = (u + v) * static_cast<float>(stripes);
+    return s - std::floor(s) < 0.5f ? yellow : black;
+  });
+}
+
 // smoke: {"size": 32, "seed": 3}; a soft puff with lumpy edges for dust and smoke particles.
 TextureData Smoke(const Json& p) {
   int n = SizeParam(p, 32);
@@ -220,6 +231,7 @@ void RegisterTextures() {
   TextureLibrary::Register("chevron", wrap(Chevron));
   TextureLibrary::Register("checker", wrap(Checker));
   TextureLibrary::Register("hazard", wrap(Hazard));
+  TextureLibrary::Register("hazard_stripes", wrap(HazardStripes));
   TextureLibrary::Register("smoke", wrap(Smoke));
   TextureLibrary::Register("sparkle", wrap(Sparkle));
   TextureLibrary::Register("paint", PaintJob);
