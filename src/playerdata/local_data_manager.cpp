@@ -297,14 +297,13 @@ std::string PlainReason(const std::string& error) {
 }
 
 // Moves a damaged file aside; says where it went, or why it could not.
-bool KeepAside(const std::filesystem::path& path) {
+void KeepAside(const std::filesystem::path& path) {
   auto moved = files::MoveAside(path);
   if (moved) {
     log::Info("The damaged " + path.filename().string() + " was kept as " + moved.value().string());
   } else {
     log::Error(moved.error());
   }
-  return moved.ok();
 }
 
 }  // namespace
@@ -451,11 +450,9 @@ Status LocalDataManager::Save() {
   Status folder = files::EnsureFolder(FolderPath());
   if (!folder) return SaveFailed(folder);
   log::Info("data path :.............." + file.string());
-  // While data.dat is a damaged file that could not be moved aside, the backup is the good copy.
-  Status backup = keepBackupAsIs_ ? Status::Ok() : KeepBackup(file, BackupPath());
+  Status backup = KeepBackup(file, BackupPath());
   Status written = files::WriteAtomic(file, Encode(pairs));
   if (!written) return SaveFailed(written);
-  keepBackupAsIs_ = false;
   if (saveFailing_) log::Info("Saving " + file.string() + " works again");
   saveFailing_ = false;
   if (!backup && !backupFailing_) log::Error("Could not keep the previous save: " + backup.error());
@@ -481,7 +478,7 @@ void LocalDataManager::Load() {
     return;
   }
   log::Error("Damaged save " + file.string() + ": " + primary.Problem());
-  keepBackupAsIs_ = !KeepAside(file);
+  KeepAside(file);
   SaveFileState backup = Inspect(BackupPath());
   if (backup.Clean()) {
     log::Info("Loaded the previous save " + BackupPath().string());

@@ -90,7 +90,6 @@ class LocalDataManager : public Behaviour {
   Status SaveFailed(const Status& failure);
   bool saveFailing_ = false;     // the player was told; quiet until a save works
   bool backupFailing_ = false;
-  bool keepBackupAsIs_ = false;  // data.dat is a damaged file that could not be moved aside
 };
 
 }  // namespace zx
