@@ -11,7 +11,7 @@ namespace zx::app {
 int DumpSaveFile(const std::string& path) {
   auto bytes = files::ReadAll(path);
   if (!bytes) {
-    std::cerr << "zentrax: " << path << ": " << bytes.error() << '\n';
+    std::cerr << "zentrax: " << bytes.error() << '\n';  // the reason names the file
     return kExitBadInput;
   }
   auto json = SaveFileAsJson(bytes.value());

@@ -13,6 +13,7 @@
 #include "platform/storage/files.h"
 #include "platform/storage/log.h"
 #include "platform/storage/paths.h"
+#include "platform/ui/notice.h"
 
 namespace zx {
 
@@ -36,6 +37,8 @@ struct KeyEntry {
   // Assigns the owner from the dictionary; on a bad value the owner takes `fallback` and the
   // reason comes back.
   std::function<Status(Owners&, const Dictionary&)> load;
+  // Whether the dictionary's value reads, without touching any owner.
+  std::function<Status(const Dictionary&)> check;
 };
 
 template <typename T>
@@ -44,12 +47,18 @@ Status Assign(T& field, Result<T> parsed, T fallback) {
   return parsed ? Status::Ok() : Status::Fail(parsed.error());
 }
 
+template <typename T>
+Status Reads(const Result<T>& parsed) {
+  return parsed ? Status::Ok() : Status::Fail(parsed.error());
+}
+
 template <typename Get>
 KeyEntry IntKey(std::string key, Get get, int32_t fallback) {
   return {key, [get](Owners& o) { return EM::Stringify(get(o)); },
           [get, key, fallback](Owners& o, const Dictionary& d) {
             return Assign<int32_t>(get(o), EM::TryGetInt(d, key, fallback), fallback);
-          }};
+          },
+          [key](const Dictionary& d) { return Reads(EM::TryGetInt(d, key, 0)); }};
 }
 
 template <typename Get>
@@ -57,7 +66,8 @@ KeyEntry FloatKey(std::string key, Get get, float fallback) {
   return {key, [get](Owners& o) { return EM::Stringify(get(o)); },
           [get, key, fallback](Owners& o, const Dictionary& d) {
             return Assign<float>(get(o), EM::TryGetFloat(d, key, fallback), fallback);
-          }};
+          },
+          [key](const Dictionary& d) { return Reads(EM::TryGetFloat(d, key, 0)); }};
 }
 
 template <typename Get>
@@ -65,7 +75,8 @@ KeyEntry BoolKey(std::string key, Get get, bool fallback) {
   return {key, [get](Owners& o) { return EM::Stringify(static_cast<bool>(get(o))); },
           [get, key, fallback](Owners& o, const Dictionary& d) {
             return Assign<bool>(get(o), EM::TryGetBool(d, key, fallback), fallback);
-          }};
+          },
+          [key](const Dictionary& d) { return Reads(EM::TryGetBool(d, key, false)); }};
 }
 
 // A list kept at the length the file has; `fallback` gives the value for a missing or bad one.
@@ -75,7 +86,8 @@ KeyEntry ListKey(std::string key, Get get, Fallback fallback) {
           [get, key, fallback](Owners& o, const Dictionary& d) {
             std::vector<T> otherwise = fallback(o);
             return Assign<std::vector<T>>(get(o), EM::TryGetArray<T>(d, key, otherwise), otherwise);
-          }};
+          },
+          [key](const Dictionary& d) { return Reads(EM::TryGetArray<T>(d, key, {})); }};
 }
 
 // A list cut or padded to `length` entries.
@@ -84,7 +96,8 @@ KeyEntry FittedKey(std::string key, Get get, size_t length, T padding, std::vect
   return {key, [get](Owners& o) { return EM::Stringify(get(o)); },
           [get, key, length, padding, fallback](Owners& o, const Dictionary& d) {
             return Assign<std::vector<T>>(get(o), EM::TryGetArray<T>(d, key, fallback, length, padding), fallback);
-          }};
+          },
+          [key](const Dictionary& d) { return Reads(EM::TryGetArray<T>(d, key, {})); }};
 }
 
 // A list kept at its stored length but never shorter than `minimum`: the code that reads it
@@ -97,7 +110,8 @@ KeyEntry AtLeastKey(std::string key, Get get, size_t minimum, T padding, std::ve
             auto& list = get(o);
             if (list.size() < minimum) list.resize(minimum, padding);
             return status;
-          }};
+          },
+          [key](const Dictionary& d) { return Reads(EM::TryGetArray<T>(d, key, {})); }};
 }
 
 template <typename T>
@@ -136,7 +150,8 @@ std::vector<KeyEntry> BuildKeyTable() {
                  auto fallback = o.player.DefaultSkinsAvailable();
                  return Assign(o.player.skinsAvailable, EM::TryGetMultiArray<bool>(d, "skins_available", fallback),
                                fallback);
-               }});
+               },
+               [](const Dictionary& d) { return Reads(EM::TryGetMultiArray<bool>(d, "skins_available", {})); }});
   t.push_back(IntKey("coins", [](Owners& o) -> auto& { return o.player.coins; }, 1000));
   t.push_back(IntKey("notes", [](Owners& o) -> auto& { return o.player.notes; }, 50));
   t.push_back(IntKey("selectedCar", [](Owners& o) -> auto& { return o.player.selectedCar; }, 0));
@@ -187,12 +202,14 @@ std::vector<KeyEntry> BuildKeyTable() {
                  int64_t net = int64_t{trophies ? trophies.value() : 0} - int64_t{delta ? delta.value() : 0};
                  o.player.trophies = static_cast<int32_t>(std::clamp<int64_t>(net, 0, INT32_MAX));
                  return trophies ? Status::Ok() : Status::Fail(trophies.error());
-               }});
+               },
+               [](const Dictionary& d) { return Reads(EM::TryGetInt(d, "trophies", 0)); }});
   t.push_back({"deltaTrophies", [](Owners& o) { return EM::Stringify(o.player.deltaTrophies); },
                [](Owners&, const Dictionary& d) {
                  auto delta = EM::TryGetInt(d, "deltaTrophies", 0);
                  return delta ? Status::Ok() : Status::Fail(delta.error());
-               }});
+               },
+               [](const Dictionary& d) { return Reads(EM::TryGetInt(d, "deltaTrophies", 0)); }});
   auto intParams = [](Owners& o) -> auto& { return o.hub.analytics.intParams; };
   auto stringParams = [](Owners& o) -> auto& { return o.hub.analytics.stringParams; };
   t.push_back(ListKey<int32_t>("intParamsInAnalytics", intParams, held(intParams)));
@@ -223,21 +240,70 @@ Dictionary ToDictionary(const LocalDataManager::Pairs& pairs) {
   return d;
 }
 
+std::filesystem::path WithSuffix(const std::filesystem::path& path, const char* suffix) {
+  std::filesystem::path out = path;
+  out += suffix;
+  return out;
+}
+
 // Keeps the file being replaced as data.dat.bak: a hard link when the folder allows it, else
-// a copy.
-void KeepBackup(const std::filesystem::path& file, const std::filesystem::path& backup) {
+// a copy. Nothing half-made is left when it fails.
+Status KeepBackup(const std::filesystem::path& file, const std::filesystem::path& backup) {
   std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return;
-  std::filesystem::path fresh = backup;
-  fresh += ".new";
+  if (!std::filesystem::exists(file, ec)) return Status::Ok();
+  // After a failed write the backup already is data.dat; renaming a second link of the same
+  // file over it would do nothing and leave the link behind.
+  if (std::filesystem::equivalent(file, backup, ec)) return Status::Ok();
+  std::filesystem::path fresh = WithSuffix(backup, ".new");
+  std::filesystem::remove(fresh, ec);
   std::filesystem::create_hard_link(file, fresh, ec);
-  if (ec == std::errc::file_exists) {
-    std::filesystem::remove(fresh, ec);
-    std::filesystem::create_hard_link(file, fresh, ec);
-  }
   if (ec) std::filesystem::copy_file(file, fresh, std::filesystem::copy_options::overwrite_existing, ec);
   if (!ec) std::filesystem::rename(fresh, backup, ec);
-  if (ec) log::Error("Could not keep " + backup.string() + ": " + ec.message());
+  if (!ec) return Status::Ok();
+  std::error_code ignored;
+  std::filesystem::remove(fresh, ignored);
+  return Status::Fail(backup.string() + ": " + ec.message());
+}
+
+// What a save file holds: its values, or why it could not be read at all, and the reasons of
+// the values that do not parse.
+struct SaveFileState {
+  bool exists = false;
+  std::optional<Dictionary> values;
+  std::string unreadable;
+  std::vector<std::string> badValues;
+
+  bool Clean() const { return values && badValues.empty(); }
+  std::string Problem() const {
+    if (!values) return unreadable;
+    std::string text = "unreadable values: ";
+    for (size_t i = 0; i < badValues.size(); ++i) text += (i ? "; " : "") + badValues[i];
+    return text;
+  }
+};
+
+std::vector<std::string> BadValues(const Dictionary& values) {
+  std::vector<std::string> bad;
+  for (const KeyEntry& entry : KeyTable()) {
+    if (Status status = entry.check(values); !status) bad.push_back(status.error());
+  }
+  return bad;
+}
+
+// The reason of a failed file call without the paths in front of it: what the player reads.
+std::string PlainReason(const std::string& error) {
+  size_t colon = error.rfind(": ");
+  return colon == std::string::npos ? error : error.substr(colon + 2);
+}
+
+// Moves a damaged file aside; says where it went, or why it could not.
+void KeepAside(const std::filesystem::path& path) {
+  auto moved = files::MoveAside(path);
+  if (moved) {
+    log::Info("The damaged " + path.filename().string() + " was kept as " + moved.value().string());
+  } else {
+    log::Error(moved.error());
+  }
 }
 
 }  // namespace
@@ -347,51 +413,90 @@ Result<LocalDataManager::Pairs> LocalDataManager::Decode(std::string_view bytes)
   return pairs;
 }
 
-Result<Dictionary> LocalDataManager::ReadFile(const std::filesystem::path& path) const {
+namespace {
+
+SaveFileState Inspect(const std::filesystem::path& path) {
+  SaveFileState state;
+  std::error_code ec;
+  state.exists = std::filesystem::exists(path, ec);
+  if (!state.exists) {
+    state.unreadable = path.string() + " is missing";
+    return state;
+  }
   auto bytes = files::ReadAll(path);
-  if (!bytes) return Result<Dictionary>::Fail(bytes.error());
-  auto pairs = Decode(bytes.value());
-  if (!pairs) return Result<Dictionary>::Fail(path.string() + ": " + pairs.error());
-  return ToDictionary(pairs.value());
+  auto pairs = bytes ? LocalDataManager::Decode(bytes.value()) : Result<LocalDataManager::Pairs>::Fail(bytes.error());
+  if (!pairs) {
+    state.unreadable = bytes ? path.string() + ": " + pairs.error() : pairs.error();
+    return state;
+  }
+  state.values = ToDictionary(pairs.value());
+  state.badValues = BadValues(*state.values);
+  return state;
 }
+
+// A save cut short by a crash leaves its temporary files; only this game writes them.
+void RemoveLeftovers() {
+  std::error_code ec;
+  std::filesystem::remove(WithSuffix(LocalDataManager::FilePath(), ".tmp"), ec);
+  std::filesystem::remove(WithSuffix(LocalDataManager::BackupPath(), ".new"), ec);
+}
+
+}  // namespace
 
 Status LocalDataManager::Save() {
   Pairs pairs = CollectValues();
   if (pairs.empty()) return Status::Fail("nothing to save without the game hub");
-  if (Status folder = files::EnsureFolder(FolderPath()); !folder) {
-    log::Error("Saving failed: " + folder.error());
-    return folder;
-  }
   std::filesystem::path file = FilePath();
+  Status folder = files::EnsureFolder(FolderPath());
+  if (!folder) return SaveFailed(folder);
   log::Info("data path :.............." + file.string());
-  KeepBackup(file, BackupPath());
+  Status backup = KeepBackup(file, BackupPath());
   Status written = files::WriteAtomic(file, Encode(pairs));
-  if (!written) log::Error("Saving " + file.string() + " failed, the previous save is kept: " + written.error());
+  if (!written) return SaveFailed(written);
+  if (saveFailing_) log::Info("Saving " + file.string() + " works again");
+  saveFailing_ = false;
+  if (!backup && !backupFailing_) log::Error("Could not keep the previous save: " + backup.error());
+  backupFailing_ = !backup;
   return written;
 }
 
+Status LocalDataManager::SaveFailed(const Status& failure) {
+  if (saveFailing_) return failure;
+  saveFailing_ = true;
+  log::Error("Saving " + FilePath().string() + " failed, the previous save is kept: " + failure.error() +
+             " (later attempts stay quiet until one works)");
+  Notice::Show(gameObject().world(), "Progress cannot be saved: " + PlainReason(failure.error()));
+  return failure;
+}
+
 void LocalDataManager::Load() {
+  RemoveLeftovers();
   std::filesystem::path file = FilePath();
-  Dictionary values;
-  std::error_code ec;
-  if (std::filesystem::exists(file, ec)) {
-    auto read = ReadFile(file);
-    if (read) {
-      values = read.take();
-    } else {
-      log::Error("Unreadable save " + read.error());
-      auto moved = files::MoveAside(file);
-      if (moved) log::Info("The unreadable save was kept as " + moved.value().string());
-      auto backup = ReadFile(BackupPath());
-      if (backup) {
-        log::Info("Loaded the previous save " + BackupPath().string());
-        values = backup.take();
-      } else {
-        log::Error("No usable previous save, starting from defaults: " + backup.error());
-      }
-    }
+  SaveFileState primary = Inspect(file);
+  if (!primary.exists || primary.Clean()) {
+    ApplyValues(primary.values.value_or(Dictionary{}));
+    return;
   }
-  for (const std::string& problem : ApplyValues(values)) log::Error("Save " + file.string() + ": " + problem + ", the default is used");
+  log::Error("Damaged save " + file.string() + ": " + primary.Problem());
+  KeepAside(file);
+  SaveFileState backup = Inspect(BackupPath());
+  if (backup.Clean()) {
+    log::Info("Loaded the previous save " + BackupPath().string());
+    ApplyValues(*backup.values);
+    Notice::Show(gameObject().world(), "Your save was damaged: progress was restored from the backup");
+    return;
+  }
+  if (backup.exists) {
+    log::Error("Damaged backup " + BackupPath().string() + ": " + backup.Problem());
+    KeepAside(BackupPath());
+  }
+  // The values that still read are kept; the others take their defaults.
+  const std::optional<Dictionary>& best = primary.values ? primary.values : backup.values;
+  ApplyValues(best.value_or(Dictionary{}));
+  log::Error("No usable previous save, starting from defaults for " +
+             std::string(best ? "the unreadable values" : "every value"));
+  Notice::Show(gameObject().world(), best ? "Your save was damaged: the parts that could not be read were reset"
+                                          : "Your save could not be read: progress was reset");
 }
 
 void LocalDataManager::InitData() {

@@ -38,12 +38,13 @@ class LocalDataManager : public Behaviour {
   void Update() override;
   void OnDestroy() override;
 
-  // Writes every key; a failed write is logged, leaves the previous file untouched and
-  // returns the reason.
+  // Writes every key; a failed write leaves the previous file untouched and returns the
+  // reason. The first failure in a row is logged and shown on screen; the rest stay quiet.
   Status Save();
   void SaveLater() { mSaveLater = true; }
-  // Reads data.dat into the managers. An unreadable file is moved aside and data.dat.bak is
-  // tried; without either every key takes its default.
+  // Reads data.dat into the managers. A file with any value that does not read is moved aside
+  // and data.dat.bak is loaded when it reads cleanly; otherwise the backup is moved aside too
+  // and the values that still read are kept, the others taking their defaults.
   void Load();
 
   bool MergeDone() const { return mMergeDone; }
@@ -86,7 +87,9 @@ class LocalDataManager : public Behaviour {
 
  private:
   static LocalDataManager* instance_;
-  Result<SavingHelpers::Dictionary> ReadFile(const std::filesystem::path& path) const;
+  Status SaveFailed(const Status& failure);
+  bool saveFailing_ = false;     // the player was told; quiet until a save works
+  bool backupFailing_ = false;
 };
 
 }  // namespace zx

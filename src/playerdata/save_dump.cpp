@@ -1,8 +1,10 @@
 #include "playerdata/save_dump.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "playerdata/local_data_manager.h"
+#include "playerdata/saving_helpers.h"
 #include "platform/nrbf/nrbf.h"
 
 namespace zx {
@@ -10,6 +12,7 @@ namespace zx {
 namespace {
 
 using OrderedJson = nlohmann::ordered_json;
+using EM = SavingHelpers::ExtensionMethods;
 
 // Shared objects may point back at themselves; deeper than this prints as null.
 constexpr int kMaxDumpDepth = 64;
@@ -59,6 +62,48 @@ OrderedJson ToJson(const nrbf::Value& v, int depth) {
   return list;
 }
 
+// A number text as JSON: whole numbers stay whole, anything else that reads as a finite
+// decimal becomes a float; null when it is no number.
+OrderedJson NumberJson(std::string_view text) {
+  if (auto whole = EM::ParseInt(text)) return whole.value();
+  bool plain = !text.empty() && text.find_first_not_of("+-.0123456789eE") == std::string_view::npos;
+  auto number = EM::ParseFloat(text);
+  if (!plain || !number || !std::isfinite(number.value())) return nullptr;
+  // As written ("0.1", not the float's longer double form) when the text is a JSON number.
+  OrderedJson exact = OrderedJson::parse(text, nullptr, false);
+  return exact.is_number() ? exact : OrderedJson(number.value());
+}
+
+// The elements of a {"array":[...]} text; a string that is itself such a list (the inner lists
+// of a table) is shown as the list it holds.
+OrderedJson ListJson(const std::vector<SavingHelpers::detail::JsonElement>& elements, int depth) {
+  using K = SavingHelpers::detail::JsonElement::Kind;
+  OrderedJson list = OrderedJson::array();
+  for (const auto& e : elements) {
+    switch (e.kind) {
+      case K::Number: list.push_back(NumberJson(e.text)); break;
+      case K::True: list.push_back(true); break;
+      case K::False: list.push_back(false); break;
+      case K::String: {
+        auto inner = SavingHelpers::detail::ParseArrayMember(e.text);
+        list.push_back(inner && depth < kMaxDumpDepth ? ListJson(inner.value(), depth + 1) : OrderedJson(e.text));
+        break;
+      }
+      default: list.push_back(nullptr); break;
+    }
+  }
+  return list;
+}
+
+// A saved value in the type its text has: numbers, True/False, lists; anything else (a damaged
+// value among them) as the text it is.
+OrderedJson ValueJson(std::string_view text, int depth) {
+  if (auto flag = EM::ParseBool(text)) return flag.value();
+  if (OrderedJson number = NumberJson(text); !number.is_null()) return number;
+  if (auto list = SavingHelpers::detail::ParseArrayMember(text)) return ListJson(list.value(), depth);
+  return std::string(text);
+}
+
 std::string Dump(const OrderedJson& json) { return json.dump(2, ' ', false, OrderedJson::error_handler_t::replace); }
 
 }  // namespace
@@ -66,7 +111,7 @@ std::string Dump(const OrderedJson& json) { return json.dump(2, ' ', false, Orde
 Result<std::string> SaveFileAsJson(std::string_view bytes) {
   if (auto pairs = LocalDataManager::Decode(bytes)) {
     OrderedJson out = OrderedJson::object();
-    for (const auto& [key, value] : pairs.value()) out[key] = value;
+    for (const auto& [key, value] : pairs.value()) out[key] = ValueJson(value, 0);
     return Dump(out);
   }
   auto root = nrbf::Read(bytes);

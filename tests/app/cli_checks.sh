@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # End-to-end checks of the built game binary: help, version, a headless demo run with a
-# screenshot, and a scene file with an unknown field.
+# screenshot, a scene file with an unknown field, save dumps and two games on one data folder.
 set -u
 exe=$1
 src=$2
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap '[ -n "${first:-}" ] && kill "$first" 2> /dev/null; rm -rf "$work"' EXIT
 export XDG_STATE_HOME="$work/state" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
 failed=0
 check() {
@@ -106,5 +106,34 @@ assert r['frames'] == 600 and r['time'] > 5 and 0 < r['coins'] <= r['coinsInLeve
 PY"
 check "the level screenshot exists" "[ -s '$work/level1.png' ]"
 check "two deterministic runs give the same report" "cmp -s '$work/level1.json' '$work/level2.json'"
+
+timeout 60 "$exe" --dump-save /dev/zero > /dev/null 2> "$work/zero.err"
+check "--dump-save of endless input exits 2" "[ $? -eq 2 ] && grep -q 'larger than' '$work/zero.err'"
+"$exe" --dump-save "$work/no-such.dat" > /dev/null 2> "$work/missing.err"
+check "--dump-save of a missing file exits 2 and names it once" \
+  "[ $? -eq 2 ] && [ \$(grep -o 'no-such.dat' '$work/missing.err' | wc -l) -eq 1 ]"
+"$exe" --dump-save "$work" > /dev/null 2> "$work/dir.err"
+check "--dump-save of a folder says so" "[ $? -eq 2 ] && grep -q 'is a directory' '$work/dir.err'"
+
+# A second game on a data folder that a running one holds is refused; a dump still works.
+shared="$work/shared"
+"$exe" --headless --frames 1000000 --size 320x180 --data-dir "$shared" --config-dir "$work/c-first" 2> "$work/first.log" &
+first=$!
+for _ in $(seq 300); do
+  [ -s "$shared/data.dat" ] && [ -s "$shared/zentrax.lock" ] && break
+  sleep 0.1
+done
+"$exe" --headless --frames 5 --size 320x180 --data-dir "$shared" --config-dir "$work/c-second" 2> "$work/second.log"
+code=$?
+check "a second game on a held data folder exits 1" "[ $code -eq 1 ]"
+check "it names the process holding the folder" "grep -q 'process $first' '$work/second.log'"
+save="$shared/data.dat"
+check "--dump-save beside a running game shows numbers, flags and lists in their types" "'$exe' --dump-save '$save' | python3 -c '
+import json, sys
+d = json.load(sys.stdin)
+assert d[\"coins\"] == 1000 and d[\"mergeDone\"] is True and d[\"carsOpen\"] == [False] * 5, d
+assert d[\"skins_available\"][0][0] is True and d[\"racingLevelTimes\"][0] == -1, d'"
+kill "$first" 2> /dev/null
+wait "$first" 2> /dev/null
 
 exit $failed

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <functional>
 
 #include "core/hub_fixture.h"
 #include "platform/nrbf/nrbf.h"
+#include "platform/ui/notice.h"
 
 namespace zx {
 namespace {
@@ -32,6 +39,32 @@ class StoreTest : public test::HubTest {
       if (k == key) return v;
     }
     return "(missing)";
+  }
+  static LocalDataManager::Pairs With(LocalDataManager::Pairs pairs, const std::string& key, const std::string& value) {
+    for (auto& [k, v] : pairs) {
+      if (k == key) v = value;
+    }
+    return pairs;
+  }
+  // The files of the data folder whose names start with `prefix`.
+  std::vector<std::filesystem::path> Files(const std::string& prefix) const {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "data")) {
+      if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
+    }
+    return found;
+  }
+  std::string NoticeShown() const {
+    Notice* notice = Notice::Find(*world);
+    return notice ? notice->Message() : "";
+  }
+  // Two saves: data.dat.bak with 300 coins and three stars on the first level, data.dat with 400.
+  void SaveTwice() {
+    player().coins = 300;
+    levels().SetLevelStars(Theme::EArizona, 0, 3);
+    store().Save();
+    player().coins = 400;
+    store().Save();
   }
 };
 
@@ -128,7 +161,8 @@ TEST_F(StoreTest, ASaveWithFewerCarsKeepsTheNewCarsSkinLists) {
   EXPECT_TRUE(skins[4].empty());
 }
 
-TEST_F(StoreTest, ABadValueTakesItsDefaultAndTheRestStillLoad) {
+TEST_F(StoreTest, WithoutABackupABadValueTakesItsDefaultAndTheRestStillLoad) {
+  std::filesystem::remove(DataFile("data.dat.bak"));
   Restart({{"coins", "lots"}, {"notes", "77"}, {"arizonaStars", "{broken"}, {"portStars", R"({"array":[3]})"}});
   EXPECT_EQ(player().coins, 1000);
   EXPECT_EQ(player().notes, 77);
@@ -196,6 +230,112 @@ TEST_F(StoreTest, AFailedWriteLeavesTheOldFileAndTheGameGoesOn) {
   EXPECT_EQ(player().coins, 20);
   std::filesystem::remove(DataFile("data.dat.tmp"));
   EXPECT_TRUE(store().Save().ok());
+}
+
+TEST_F(StoreTest, ADamagedValueLoadsTheBackupAndKeepsTheDamagedFileAside) {
+  const std::pair<const char*, const char*> damages[] = {{"coins", "1x69"}, {"arizonaStars", R"({"array":[3,)"}};
+  for (auto [key, value] : damages) {
+    SaveTwice();
+    std::string damaged = LocalDataManager::Encode(With(Saved(), key, value));
+    test::WriteFile(DataFile("data.dat"), damaged);
+    std::string backup = test::ReadFile(DataFile("data.dat.bak"));
+    Restart({});
+    EXPECT_EQ(player().coins, 300) << key;
+    EXPECT_EQ(levels().GetLevelStars(Theme::EArizona, 0), 3) << key;
+    auto aside = Files("data.dat.corrupt-");
+    ASSERT_EQ(aside.size(), 1u) << key;
+    EXPECT_EQ(test::ReadFile(aside[0]), damaged);
+    EXPECT_EQ(test::ReadFile(DataFile("data.dat.bak")), backup) << "the good backup is not overwritten";
+    EXPECT_EQ(Value(Saved(), "coins"), "300");
+    EXPECT_NE(NoticeShown().find("restored from the backup"), std::string::npos) << NoticeShown();
+    EXPECT_TRUE(log::RecentErrorContains(std::string("key \"") + key + "\"")) << log::LastError();
+    std::filesystem::remove(aside[0]);
+  }
+}
+
+TEST_F(StoreTest, WhenBothFilesAreDamagedBothAreKeptAndWhatStillReadsStays) {
+  SaveTwice();
+  auto good = Saved();
+  test::WriteFile(DataFile("data.dat"), LocalDataManager::Encode(With(With(good, "coins", "1x69"), "notes", "77")));
+  test::WriteFile(DataFile("data.dat.bak"), LocalDataManager::Encode(With(good, "notes", "many")));
+  Restart({});
+  EXPECT_EQ(Files("data.dat.corrupt-").size(), 1u);
+  EXPECT_EQ(Files("data.dat.bak.corrupt-").size(), 1u);
+  EXPECT_EQ(player().coins, 1000);  // the key's default
+  EXPECT_EQ(player().notes, 77);
+  EXPECT_EQ(levels().GetLevelStars(Theme::EArizona, 0), 3);
+  EXPECT_NE(NoticeShown().find("reset"), std::string::npos) << NoticeShown();
+  EXPECT_TRUE(log::RecentErrorContains("key \"notes\"")) << log::LastError();
+}
+
+// Makes every write into the data folder fail until undone, the way a full disk or a read-only
+// folder does.
+struct WriteBlocker {
+  const char* name;
+  std::function<bool(const std::filesystem::path&)> block;  // false: cannot be set up here
+  std::function<void(const std::filesystem::path&)> undo;
+};
+
+const WriteBlocker kBlockers[] = {
+    {"full disk",
+     [](const std::filesystem::path&) {
+       std::signal(SIGXFSZ, SIG_IGN);
+       rlimit limit{};
+       getrlimit(RLIMIT_FSIZE, &limit);
+       limit.rlim_cur = 512;  // smaller than any save
+       return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+     },
+     [](const std::filesystem::path&) {
+       rlimit limit{};
+       getrlimit(RLIMIT_FSIZE, &limit);
+       limit.rlim_cur = limit.rlim_max;
+       setrlimit(RLIMIT_FSIZE, &limit);
+       std::signal(SIGXFSZ, SIG_DFL);
+     }},
+    {"read-only folder",
+     [](const std::filesystem::path& folder) { return geteuid() != 0 && chmod(folder.c_str(), 0500) == 0; },
+     [](const std::filesystem::path& folder) { chmod(folder.c_str(), 0700); }},
+};
+
+TEST_F(StoreTest, AFolderThatTakesNoWritesIsReportedOnceAndKeepsTheSave) {
+  for (const WriteBlocker& blocker : kBlockers) {
+    SCOPED_TRACE(blocker.name);
+    player().coins = 10;
+    store().Save();
+    store().Save();
+    std::string good = test::ReadFile(DataFile("data.dat"));
+    if (Notice* notice = Notice::Find(*world)) notice->Hide();
+    std::filesystem::path folder = dir.path() / "data";
+    if (!blocker.block(folder)) continue;  // root writes into read-only folders
+    const char* line = "failed, the previous save is kept";
+    int before = log::RecentErrorCount(line);
+    std::vector<bool> saved;
+    for (int coins = 20; coins < 25; ++coins) {
+      player().coins = coins;
+      saved.push_back(store().Save().ok());
+      if (coins == 20) {
+        EXPECT_NE(NoticeShown().find("Progress cannot be saved: "), std::string::npos) << NoticeShown();
+        Notice::Find(*world)->Hide();
+      }
+    }
+    blocker.undo(folder);
+    EXPECT_EQ(saved, std::vector<bool>(5, false));
+    EXPECT_EQ(log::RecentErrorCount(line), before + 1);
+    EXPECT_EQ(NoticeShown(), "") << "later failures stay quiet";
+    EXPECT_EQ(test::ReadFile(DataFile("data.dat")), good);
+    EXPECT_TRUE(Files("data.dat.tmp").empty()) << log::LastError();
+    EXPECT_TRUE(Files("data.dat.bak.new").empty());
+    EXPECT_TRUE(store().Save().ok());
+    EXPECT_EQ(Value(Saved(), "coins"), "24");
+  }
+}
+
+TEST_F(StoreTest, LeftoversOfASaveCutShortAreRemovedAtStart) {
+  test::WriteFile(DataFile("data.dat.tmp"), "half");
+  test::WriteFile(DataFile("data.dat.bak.new"), "half");
+  Restart({});
+  EXPECT_TRUE(Files("data.dat.tmp").empty());
+  EXPECT_TRUE(Files("data.dat.bak.new").empty());
 }
 
 TEST_F(StoreTest, StaleBytesAfterTheObjectAreIgnored) {

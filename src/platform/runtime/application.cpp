@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <optional>
 
 #include "platform/input/input.h"
 #include "platform/input/sdl_input.h"
@@ -13,6 +14,7 @@
 #include "platform/scene/world.h"
 #include "platform/services/app_info.h"
 #include "platform/storage/files.h"
+#include "platform/storage/folder_lock.h"
 #include "platform/storage/log.h"
 #include "platform/storage/paths.h"
 #include "platform/time/time.h"
@@ -25,6 +27,9 @@ std::atomic<bool> gQuit{false};
 
 void OnSignal(int) { gQuit = true; }
 
+// Held until the process ends: a second game on the same data folder would lose progress.
+std::optional<FolderLock> gDataLock;
+
 Status PrepareFolders(const RunOptions& o) {
   paths::Folders folders = paths::DefaultFolders();
   if (!o.dataDir.empty()) folders.data = o.dataDir;
@@ -32,6 +37,10 @@ Status PrepareFolders(const RunOptions& o) {
   for (const auto& dir : {folders.data, folders.config, folders.state}) {
     if (Status s = files::EnsureFolder(dir); !s) return s;
   }
+  gDataLock.reset();
+  auto lock = FolderLock::Take(folders.data);
+  if (!lock) return Status::Fail(lock.error());
+  gDataLock = lock.take();
   paths::SetFolders(folders);
   log::SetFolder(folders.state);
   Prefs::Open(folders.config / "prefs.json");

@@ -1,13 +1,13 @@
 #include "platform/storage/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
 namespace zx::files {
 
@@ -26,6 +26,37 @@ bool WriteFully(int fd, const std::string& bytes) {
   return true;
 }
 
+struct OpenFile {
+  int fd = -1;
+  ~OpenFile() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+std::string SizeText(size_t bytes) {
+  return bytes % (size_t{1} << 20) == 0 ? std::to_string(bytes >> 20) + " MB" : std::to_string(bytes) + " bytes";
+}
+
+enum class ReadEnd { Whole, TooLarge, Failed };
+
+// Reads to the end into `bytes`, never more than limit + 1 bytes: one past the limit is enough
+// to know the input is too large, however long (or endless) it is.
+ReadEnd ReadUpTo(int fd, size_t limit, size_t expected, std::string& bytes) {
+  bytes.resize(std::min(expected + 1, limit + 1));
+  size_t got = 0;
+  for (;;) {
+    if (got == bytes.size()) bytes.resize(std::min(bytes.size() * 2, limit + 1));
+    ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return ReadEnd::Failed;
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+    if (got > limit) return ReadEnd::TooLarge;
+  }
+  bytes.resize(got);
+  return ReadEnd::Whole;
+}
+
 void SyncFolder(const std::filesystem::path& dir) {
   int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
   if (fd < 0) return;
@@ -35,13 +66,25 @@ void SyncFolder(const std::filesystem::path& dir) {
 
 }  // namespace
 
-Result<std::string> ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Result<std::string>::Fail(path.string() + ": cannot open: " + Reason());
-  std::stringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return Result<std::string>::Fail(path.string() + ": read failed");
-  return ss.str();
+Result<std::string> ReadAll(const std::filesystem::path& path, size_t limit) {
+  using R = Result<std::string>;
+  // Non-blocking only for the open, so a pipe without a writer cannot hang it.
+  OpenFile file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+  if (file.fd < 0) return R::Fail(path.string() + ": cannot open: " + Reason());
+  struct stat st {};
+  if (::fstat(file.fd, &st) != 0) return R::Fail(path.string() + ": cannot read: " + Reason());
+  if (S_ISDIR(st.st_mode)) return R::Fail(path.string() + " is a directory");
+  ::fcntl(file.fd, F_SETFL, ::fcntl(file.fd, F_GETFL) & ~O_NONBLOCK);
+  std::string tooLarge = path.string() + " is larger than " + SizeText(limit);
+  if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > limit) return R::Fail(tooLarge);
+  size_t expected = S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) : size_t{64} << 10;
+  std::string bytes;
+  switch (ReadUpTo(file.fd, limit, expected, bytes)) {
+    case ReadEnd::Whole: return bytes;
+    case ReadEnd::TooLarge: return R::Fail(tooLarge);
+    case ReadEnd::Failed: break;
+  }
+  return R::Fail(path.string() + ": read failed: " + Reason());
 }
 
 Status WriteAtomic(const std::filesystem::path& path, const std::string& bytes) {

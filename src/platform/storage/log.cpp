@@ -82,12 +82,13 @@ std::string LastError() {
   return State().lastError;
 }
 
-bool RecentErrorContains(std::string_view text) {
+bool RecentErrorContains(std::string_view text) { return RecentErrorCount(text) > 0; }
+
+int RecentErrorCount(std::string_view text) {
   std::lock_guard lock(State().mutex);
-  for (const std::string& e : State().recentErrors) {
-    if (e.find(text) != std::string::npos) return true;
-  }
-  return false;
+  int count = 0;
+  for (const std::string& e : State().recentErrors) count += e.find(text) != std::string::npos ? 1 : 0;
+  return count;
 }
 
 }  // namespace zx::log

@@ -18,5 +18,7 @@ void SetQuiet(bool quiet);
 std::string LastError();
 // Whether one of the recent error lines (the last 64) contains `text`.
 bool RecentErrorContains(std::string_view text);
+// How many of the recent error lines contain `text`.
+int RecentErrorCount(std::string_view text);
 
 }  // namespace zx::log

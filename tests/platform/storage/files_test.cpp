@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/storage/files.h"
+#include "platform/storage/folder_lock.h"
 #include "platform/storage/log.h"
 #include "support/test_support.h"
 
@@ -47,6 +48,50 @@ TEST(Files, MoveAsideKeepsTheBytesUnderAStampedName) {
   EXPECT_FALSE(std::filesystem::exists(f));
   EXPECT_EQ(test::ReadFile(moved.value()), "broken");
   EXPECT_EQ(moved.value().filename().string().rfind("data.dat.corrupt-", 0), 0u);
+}
+
+TEST(Files, ReadsAreBoundedAndRefuseWhatIsNoFile) {
+  test::TempDir dir;
+  test::WriteFile(dir.path() / "limit", std::string(100, 'a'));
+  test::WriteFile(dir.path() / "over", std::string(101, 'a'));
+  mkfifo((dir.path() / "pipe").c_str(), 0600);
+  struct Case {
+    std::filesystem::path path;
+    const char* error;  // null: read in full
+  };
+  const Case cases[] = {
+      {dir.path() / "limit", nullptr},
+      {dir.path() / "pipe", nullptr},  // no writer: empty, and no hang on opening it
+      {dir.path() / "over", "is larger than"},
+      {"/dev/zero", "is larger than"},
+      {dir.path(), "is a directory"},
+      {dir.path() / "missing", "cannot open"},
+  };
+  for (const Case& c : cases) {
+    auto read = files::ReadAll(c.path, 100);
+    if (!c.error) {
+      EXPECT_TRUE(read) << c.path << ": " << read.error();
+      continue;
+    }
+    ASSERT_FALSE(read) << c.path;
+    EXPECT_NE(read.error().find(c.error), std::string::npos) << read.error();
+    EXPECT_EQ(read.error().find(c.path.string()), 0u) << "names the file once: " << read.error();
+  }
+  EXPECT_EQ(files::ReadAll(dir.path() / "limit", 100).value().size(), 100u);
+}
+
+TEST(FolderLock, ASecondHolderIsRefusedWithTheFirstOnesProcess) {
+  test::TempDir dir;
+  {
+    auto first = FolderLock::Take(dir.path());
+    ASSERT_TRUE(first) << first.error();
+    auto second = FolderLock::Take(dir.path());
+    ASSERT_FALSE(second);
+    EXPECT_NE(second.error().find("process " + std::to_string(getpid())), std::string::npos) << second.error();
+    FolderLock moved = first.take();
+    EXPECT_FALSE(FolderLock::Take(dir.path())) << "a moved lock is still held";
+  }
+  EXPECT_TRUE(FolderLock::Take(dir.path())) << "released with its holder";
 }
 
 TEST(Log, RotatesPastItsLimit) {

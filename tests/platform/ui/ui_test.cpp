@@ -15,6 +15,7 @@
 #include "platform/time/time.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/notice.h"
 #include "platform/ui/register.h"
 #include "platform/ui/ui_renderer.h"
 #include "platform/ui/ui_system.h"
@@ -517,6 +518,40 @@ TEST_F(UiTest, AnimatorTriggerPlaysItsClipOnceOnUnscaledTime) {
   auto bad = AnimatorController::Parse(Json::parse(R"({"states": {"A": {}}, "triggers": {"go": "Nowhere"}})"), "bad.json");
   ASSERT_FALSE(bad);
   EXPECT_NE(bad.error().find("triggers.go"), std::string::npos);
+}
+
+TEST_F(UiTest, ANoticeLiesAboveEveryCanvasForItsRealSecondsAndLetsPressesThrough) {
+  const Rgb orange{255, 159, 28}, navy{27, 38, 59};
+  Screen(1280, 720);
+  GameObject* canvas = Canvas_();
+  canvas->GetComponent<Canvas>()->sortOrder = 50;
+  GameObject* back = Widget("Back", canvas, {0.5f, 0.5f}, {4000, 4000}, {0, 0});
+  back->AddComponent<Image>()->color = Color(1, 159 / 255.0f, 28 / 255.0f, 1);
+  int clicks = 0;
+  back->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+  Notice::Show(world, "Progress cannot be saved: No space left on device", 2);
+  Time::SetTimeScale(0);  // paused: the notice keeps counting
+  Frames(1);
+  test::Shot shot = Render();
+  EXPECT_TRUE(Near(PixelAt(shot, 10, height - 10), navy, 30));
+  EXPECT_TRUE(Near(PixelAt(shot, 640, 360), orange));
+  int white = 0;
+  for (int y = height - 50; y < height - 6; ++y) {
+    for (int x = 0; x < width; ++x) white += Near(PixelAt(shot, x, y), {255, 255, 255}, 30) ? 1 : 0;
+  }
+  EXPECT_GT(white, 500) << "the line is drawn on the band";
+  Click({640, static_cast<float>(height - 10)});
+  EXPECT_EQ(clicks, 1);
+
+  ASSERT_TRUE(world.Scenes().LoadNow("UITest"));
+  Frames(1);
+  ASSERT_TRUE(Notice::Find(world));
+  EXPECT_TRUE(Notice::Find(world)->Showing()) << "kept through the scene load";
+  Frames(120);
+  EXPECT_FALSE(Notice::Find(world)->Showing());
+  EXPECT_EQ(Notice::Find(world)->Message(), "");
+  EXPECT_FALSE(Near(PixelAt(Render(), 10, height - 10), navy, 30));
+  Time::SetTimeScale(1);
 }
 
 }  // namespace
