@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     return zx::kExitBadInput;
   }
   zx::app::CliOptions cli = parsed.take();
+  zx::log::SetVerbose(cli.verbose);
   if (cli.showHelp) {
     std::cout << zx::app::HelpText();
     return zx::kExitOk;
@@ -30,6 +31,11 @@ int main(int argc, char** argv) {
     return zx::kExitOk;
   }
   if (!cli.dumpSave.empty()) return zx::app::DumpSaveFile(cli.dumpSave);
+  if (zx::Status s = zx::app::CheckOutputFiles(cli); !s) {
+    std::cerr << "zentrax: " << s.error() << '\n';
+    return zx::kExitBadInput;
+  }
+  cli.run.arguments = args;
   zx::RegisterGameTypes();
   zx::RegisterSynthesizedClips();
   auto session = std::make_shared<zx::LevelSession>();

@@ -74,11 +74,11 @@ bool LevelDataManager::IsTheme(Theme theme) {
 
 void LevelDataManager::LogTheme(Theme theme) {
   std::string_view name = EnumName(theme);
-  log::Info("What theme is this?? " + (name.empty() ? std::to_string(static_cast<int32_t>(theme)) : std::string(name)));
+  log::Debug("What theme is this?? " + (name.empty() ? std::to_string(static_cast<int32_t>(theme)) : std::string(name)));
 }
 
 void LevelDataManager::LogLevel(Theme theme, int32_t level) {
-  log::Info("What level is this?? " + std::to_string(static_cast<int32_t>(theme)) + ", " + std::to_string(level));
+  log::Debug("What level is this?? " + std::to_string(static_cast<int32_t>(theme)) + ", " + std::to_string(level));
 }
 
 void LevelDataManager::Initialize() {
@@ -229,7 +229,7 @@ int32_t LevelDataManager::GetSceneNumberToLoad() const {
                                             "_Scenes/Theme04", "_Scenes/Theme05"};
   int32_t slot = CurrentLevel < 0 || CurrentLevel >= 60 ? 0 : std::min(CurrentLevel / 10, 4);
   int32_t index = World::Current()->Scenes().IndexOf(kScenes[slot]);
-  log::Info("GetSceneNumberToLoad: sceneIndex: " + std::to_string(index));
+  log::Debug("GetSceneNumberToLoad: sceneIndex: " + std::to_string(index));
   return index;
 }
 
@@ -286,7 +286,7 @@ void LevelDataManager::OpenFirstLevels() {
   if (!player || player->carsOpen.size() < 2 || !player->carsOpen[0]) return;
   if (player->carsOpen[1] || !GetLevelOpen(Theme::EArizona, 22)) return;
   player->carsOpen[1] = true;
-  log::Info("Opened car 1");
+  log::Debug("Opened car 1");
 }
 
 int32_t LevelDataManager::TotalStarsAchieved() const {

@@ -363,7 +363,7 @@ Status LocalDataManager::Save() {
     return folder;
   }
   std::filesystem::path file = FilePath();
-  log::Info("data path :.............." + file.string());
+  log::Debug("data path :.............." + file.string());
   KeepBackup(file, BackupPath());
   Status written = files::WriteAtomic(file, Encode(pairs));
   if (!written) log::Error("Saving " + file.string() + " failed, the previous save is kept: " + written.error());

@@ -23,12 +23,14 @@ Result<LevelChoice> ParseLevelChoice(const std::string& text);
 std::string LevelChoiceName(const LevelChoice& c);
 
 // What the command line asks of a run beyond the engine's own options: go to a level,
-// let the built-in driver play, and end the run a moment after the level is decided.
+// let the built-in driver play, and end the run once the level is decided and its result
+// screen has come to rest, so the last picture shows the whole result.
 class LevelSession {
  public:
   std::optional<LevelChoice> level;
   bool autopilot = false;
-  float lingerSeconds = 1.5f;  // after the finish or the failure, for the last picture
+  float lingerSeconds = 1.5f;  // after the finish or the failure, at the least
+  float settleLimitSeconds = 10;  // past the linger, a result screen that never rests ends the run anyway
   float limitSeconds = 240;    // a driver that is stuck gives up after this much race time
   float stuckSeconds = 15;     // or when the car has not moved for this long
 
@@ -43,6 +45,7 @@ class LevelSession {
  private:
   void AttachDriver(World& world);
   bool Stuck(const Vector3& car);
+  bool ReadyToEnd(World& world);
   class CarHealthHandler* Car(World& world);
   int sceneSeen_ = -1;
   bool pressedPlay_ = false;
