@@ -126,7 +126,9 @@ void LevelSession::BeforeFrame(World& world) {
   bool decided = car->reachedGoal || engine->failreason != FailReason::ENone ||
                  engine->secondsSinceRaceStart > limitSeconds || Stuck(car->transform().Position());
   if (decided && decidedAt_ < 0) decidedAt_ = Time::Now();
-  if (decidedAt_ >= 0 && ReadyToEnd(world)) RequestQuit();
+  if (ended_ || decidedAt_ < 0 || !ReadyToEnd(world)) return;
+  ended_ = true;
+  RequestQuit();
 }
 
 // A finish or a failure brings up its screen a moment later; a driver that gave up brings none.

@@ -39,6 +39,8 @@ class LevelSession {
   // Before every frame: puts the driver in each level scene and ends the run when it is decided.
   void BeforeFrame(World& world);
   bool Decided() const { return decidedAt_ >= 0; }
+  // Whether it has asked the engine to end the run.
+  bool Ended() const { return ended_; }
   // The run's result; the level fields are empty outside a level.
   nlohmann::json Report(World& world, int64_t frames) const;
 
@@ -50,6 +52,7 @@ class LevelSession {
   int sceneSeen_ = -1;
   bool pressedPlay_ = false;
   double decidedAt_ = -1;
+  bool ended_ = false;
   Vector3 stillAt_;
   double stillSince_ = 0;
   // The player's car as last found, and the world's hierarchy revision then.
