@@ -55,7 +55,7 @@ class GameSucceededScript : public Behaviour {
 
   void ShowGameSucceeded();
   bool IsGameSucceeded() const;
-  // Shown and done animating its entrance.
+  // Hidden, or shown and done animating its entrance.
   bool Settled() const;
   void DisableGameSucceeded();
   void CalculateAndSaveGoalRewards();
@@ -102,6 +102,7 @@ class GameFailedScript : public Behaviour {
 
   void ToggleFailedCanvas();
   bool IsVisible() const;
+  // Hidden, or shown and done animating its entrance.
   bool Settled() const;
   void Restart();
   void Continue();

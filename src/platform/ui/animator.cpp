@@ -207,7 +207,7 @@ void Animator::Sample() {
 }
 
 bool Animator::AtRest() const {
-  if (!ctrl_) return triggers_.empty();
+  if (!ctrl_) return triggers_.empty() || controller.empty();  // a controller that failed to load plays nothing
   for (const std::string& trigger : triggers_) {
     if (ctrl_->triggers.count(trigger)) return false;
   }
