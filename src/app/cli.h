@@ -15,6 +15,7 @@ struct CliOptions {
   std::string report;  // --report FILE: the run's result as one JSON object
   std::string level;   // --level THEME:N, checked by the parser
   bool autopilot = false;
+  bool verbose = false;  // --verbose: debug lines in the log too
   std::string dumpSave;  // --dump-save FILE: print the save file as JSON and exit
   bool showHelp = false;
   bool showVersion = false;
@@ -23,6 +24,11 @@ struct CliOptions {
 // Parses the command line (without the program name).
 Result<CliOptions> ParseCommandLine(const std::vector<std::string>& args);
 std::string HelpText();
+
+// Checked before the run so a long run is not wasted on a file it cannot write: the folder of
+// each of --screenshot and --report must exist and be writable, and the file, when it exists,
+// must be a regular file. The reason names the option and the path.
+Status CheckOutputFiles(const CliOptions& options);
 
 // The run's result as one JSON object.
 std::string RunReport(const std::string& scene, int64_t frames, double gameTime);

@@ -15,11 +15,6 @@
 #include "world/level_session.h"
 
 int main(int argc, char** argv) {
-  // The levels are content: without a readable catalogue there is no game to start.
-  if (const auto& catalogue = zx::LevelCatalogue::Shared(); !catalogue) {
-    std::cerr << "zentrax: " << catalogue.error() << '\n';
-    return zx::kExitFailure;
-  }
   std::vector<std::string> args(argv + 1, argv + argc);
   auto parsed = zx::app::ParseCommandLine(args);
   if (!parsed) {
@@ -27,6 +22,7 @@ int main(int argc, char** argv) {
     return zx::kExitBadInput;
   }
   zx::app::CliOptions cli = parsed.take();
+  zx::log::SetVerbose(cli.verbose);
   if (cli.showHelp) {
     std::cout << zx::app::HelpText();
     return zx::kExitOk;
@@ -36,6 +32,17 @@ int main(int argc, char** argv) {
     return zx::kExitOk;
   }
   if (!cli.dumpSave.empty()) return zx::app::DumpSaveFile(cli.dumpSave);
+  // The levels are content: without a readable catalogue there is no game to start; help, version
+  // and save dumps do without it.
+  if (const auto& catalogue = zx::LevelCatalogue::Shared(); !catalogue) {
+    std::cerr << "zentrax: " << catalogue.error() << '\n';
+    return zx::kExitFailure;
+  }
+  if (zx::Status s = zx::app::CheckOutputFiles(cli); !s) {
+    std::cerr << "zentrax: " << s.error() << '\n';
+    return zx::kExitBadInput;
+  }
+  cli.run.arguments = args;
   zx::RegisterGameTypes();
   zx::RegisterSynthesizedClips();
   auto session = std::make_shared<zx::LevelSession>();

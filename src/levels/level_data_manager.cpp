@@ -64,11 +64,11 @@ bool LevelDataManager::IsTheme(Theme theme) {
 
 void LevelDataManager::LogTheme(Theme theme) {
   std::string_view name = EnumName(theme);
-  log::Info("What theme is this?? " + (name.empty() ? std::to_string(static_cast<int32_t>(theme)) : std::string(name)));
+  log::Debug("What theme is this?? " + (name.empty() ? std::to_string(static_cast<int32_t>(theme)) : std::string(name)));
 }
 
 void LevelDataManager::LogLevel(Theme theme, int32_t level) {
-  log::Info("What level is this?? " + std::to_string(static_cast<int32_t>(theme)) + ", " + std::to_string(level));
+  log::Debug("What level is this?? " + std::to_string(static_cast<int32_t>(theme)) + ", " + std::to_string(level));
 }
 
 void LevelDataManager::Initialize() {
@@ -221,7 +221,7 @@ int32_t LevelDataManager::GetSceneNumberToLoad() const {
     return 0;
   }
   int32_t index = World::Current()->Scenes().IndexOf(scene);
-  log::Info("GetSceneNumberToLoad: sceneIndex: " + std::to_string(index));
+  log::Debug("GetSceneNumberToLoad: sceneIndex: " + std::to_string(index));
   return index;
 }
 
@@ -282,7 +282,7 @@ void LevelDataManager::OpenFirstLevels() {
   if (!player || player->carsOpen.size() < 2 || !player->carsOpen[0]) return;
   if (player->carsOpen[1] || !GetLevelOpen(Theme::EArizona, 22)) return;
   player->carsOpen[1] = true;
-  log::Info("Opened car 1");
+  log::Debug("Opened car 1");
 }
 
 int32_t LevelDataManager::TotalStarsAchieved() const {

@@ -449,7 +449,7 @@ Status LocalDataManager::Save() {
   std::filesystem::path file = FilePath();
   Status folder = files::EnsureFolder(FolderPath());
   if (!folder) return SaveFailed(folder);
-  log::Info("data path :.............." + file.string());
+  log::Debug("data path :.............." + file.string());
   Status backup = KeepBackup(file, BackupPath());
   Status written = files::WriteAtomic(file, Encode(pairs));
   if (!written) return SaveFailed(written);

@@ -52,6 +52,7 @@ struct SceneScreens : LevelResultScreens {
   }
   bool FailedCanvasVisible() const override { return failed && failed->IsVisible(); }
   bool SucceededCanvasVisible() const override { return succeeded && succeeded->IsGameSucceeded(); }
+  bool Settled() const override { return (!succeeded || succeeded->Settled()) && (!failed || failed->Settled()); }
 
   void Attach() {
     if (current == this) return;
@@ -184,6 +185,8 @@ void GameSucceededScript::Start() {
 
 bool GameSucceededScript::IsGameSucceeded() const { return canvas && canvas->Enabled(); }
 
+bool GameSucceededScript::Settled() const { return !IsGameSucceeded() || ResultWidgetsAtRest(gameObject()); }
+
 void GameSucceededScript::DisableGameSucceeded() { ShowCanvas(canvas, false); }
 
 void GameSucceededScript::ShowGameSucceeded() {
@@ -239,7 +242,7 @@ void GameSucceededScript::DecideRewardOffer() {
              hub->adsShown == 0) {
     offer = true;
   } else {
-    log::Info("Level reward offer: the last ad was shown less than the ad frequency ago");
+    log::Debug("Level reward offer: the last ad was shown less than the ad frequency ago");
     offer = ActiveScene() >= kRandomOfferScene && Random::Value() > 0.6f;
   }
   if (!offer) return;
@@ -415,6 +418,8 @@ void GameFailedScript::Start() {
 }
 
 bool GameFailedScript::IsVisible() const { return canvas && canvas->Enabled(); }
+
+bool GameFailedScript::Settled() const { return !IsVisible() || ResultWidgetsAtRest(gameObject()); }
 
 void GameFailedScript::ToggleFailedCanvas() {
   if (!canvas) return;

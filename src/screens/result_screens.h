@@ -55,6 +55,8 @@ class GameSucceededScript : public Behaviour {
 
   void ShowGameSucceeded();
   bool IsGameSucceeded() const;
+  // Hidden, or shown and done animating its entrance.
+  bool Settled() const;
   void DisableGameSucceeded();
   void CalculateAndSaveGoalRewards();
   void NextLevel();
@@ -100,6 +102,8 @@ class GameFailedScript : public Behaviour {
 
   void ToggleFailedCanvas();
   bool IsVisible() const;
+  // Hidden, or shown and done animating its entrance.
+  bool Settled() const;
   void Restart();
   void Continue();
   void SkipLevelByAd();

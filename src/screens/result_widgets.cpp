@@ -9,6 +9,7 @@
 #include "platform/services/random.h"
 #include "platform/time/time.h"
 #include "platform/tween/tween.h"
+#include "platform/ui/animator.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/widgets.h"
@@ -39,7 +40,46 @@ Slider* SliderOf(const Component& c) { return c.GetComponent<Slider>(); }
 
 constexpr float kAfterBurst = 1.5f;
 
+// Closer than this to its place, a star looks settled.
+constexpr float kStarRestAlpha = 0.01f;
+constexpr float kStarRestScale = 0.01f;
+
+bool StarAtRest(const StarAction& star) {
+  GameEngine* engine = run::Engine();
+  if (!star.starImg || !RunScored() || engine->AmountOfStars() < star.starNumber) return true;
+  float scaleOff = Distance(star.transform().localScale, star.originalScale);
+  return star.starImg->color.a >= star.originalColor.a - kStarRestAlpha &&
+         scaleOff <= kStarRestScale * star.originalScale.Magnitude();
+}
+
+bool NoTweens(const GameObject& obj) {
+  if (!obj.ActiveInHierarchy()) return true;
+  if (Tween::Count(&obj) > 0) return false;
+  for (const Transform* child : obj.transform().Children()) {
+    if (!NoTweens(child->gameObject())) return false;
+  }
+  return true;
+}
+
+template <typename T, typename Pred>
+bool All(const GameObject& root, Pred atRest) {
+  for (const T* widget : root.GetComponentsInChildren<T>()) {
+    if (!atRest(*widget)) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+bool ResultWidgetsAtRest(const GameObject& root) {
+  bool scored = RunScored();
+  return NoTweens(root) &&
+         All<Animator>(root, [](const Animator& a) { return a.AtRest(); }) &&
+         All<StarAction>(root, StarAtRest) &&
+         All<SuccessTime>(root, [scored](const SuccessTime& s) { return s.isCalled || !scored; }) &&
+         All<SuccessCoinText>(root, [scored](const SuccessCoinText& c) { return c.theTextIsSet || !scored; }) &&
+         All<CoinRainAnimation>(root, [](const CoinRainAnimation& r) { return r.coins.empty() && !r.nappi; });
+}
 
 void SuccessTime::Describe(TypeBuilder<SuccessTime>& t) {
   t.Field("text1", &SuccessTime::text1).Field("text2", &SuccessTime::text2);

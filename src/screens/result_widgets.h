@@ -61,6 +61,11 @@ class StarAction : public Behaviour {
   void Update() override;
 };
 
+// Whether the result widgets under `root` have finished their entrance: no tween running on
+// them, every animator at rest, each star of the run in place, the time and coin texts filled
+// in and no coins in the air. Inactive objects do not count.
+bool ResultWidgetsAtRest(const GameObject& root);
+
 // A theme's stars as a fraction of the stars it can give.
 class StarsCollectedSlider : public Behaviour {
   ZX_COMPONENT(StarsCollectedSlider, Behaviour)

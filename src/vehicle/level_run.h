@@ -55,6 +55,9 @@ class LevelResultScreens {
   virtual void ToggleFailedCanvas() = 0;
   virtual bool FailedCanvasVisible() const = 0;
   virtual bool SucceededCanvasVisible() const = 0;
+  // Whether the screen that is up has finished its entrance (stars, counters and slides at
+  // rest); true while none is up.
+  virtual bool Settled() const { return true; }
 
   static LevelResultScreens* current;
 };

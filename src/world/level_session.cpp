@@ -123,7 +123,26 @@ void LevelSession::BeforeFrame(World& world) {
   bool decided = car->reachedGoal || engine->failreason != FailReason::ENone ||
                  engine->secondsSinceRaceStart > limitSeconds || Stuck(car->transform().Position());
   if (decided && decidedAt_ < 0) decidedAt_ = Time::Now();
-  if (decidedAt_ >= 0 && Time::Now() - decidedAt_ >= lingerSeconds) RequestQuit();
+  if (ended_ || decidedAt_ < 0 || !ReadyToEnd(world)) return;
+  ended_ = true;
+  RequestQuit();
+}
+
+// A finish or a failure brings up its screen a moment later; a driver that gave up brings none.
+bool LevelSession::ReadyToEnd(World& world) {
+  double waited = Time::Now() - decidedAt_;
+  if (waited < lingerSeconds) return false;
+  if (waited >= lingerSeconds + settleLimitSeconds) {
+    log::Info("the result screen did not come to rest; the run ends anyway");
+    return true;
+  }
+  GameEngine* engine = run::Engine();
+  CarHealthHandler* car = Car(world);
+  bool screenDue = (car && car->reachedGoal) || (engine && engine->failreason != FailReason::ENone);
+  LevelResultScreens* screens = LevelResultScreens::current;
+  bool screenUp = screens && (screens->SucceededCanvasVisible() || screens->FailedCanvasVisible());
+  if (!screenUp) return !screenDue;
+  return screens->Settled();
 }
 
 // Looked up again only when objects or components came or went, or the car lost its tag:

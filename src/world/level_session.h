@@ -23,12 +23,14 @@ Result<LevelChoice> ParseLevelChoice(const std::string& text);
 std::string LevelChoiceName(const LevelChoice& c);
 
 // What the command line asks of a run beyond the engine's own options: go to a level,
-// let the built-in driver play, and end the run a moment after the level is decided.
+// let the built-in driver play, and end the run once the level is decided and its result
+// screen has come to rest, so the last picture shows the whole result.
 class LevelSession {
  public:
   std::optional<LevelChoice> level;
   bool autopilot = false;
-  float lingerSeconds = 1.5f;  // after the finish or the failure, for the last picture
+  float lingerSeconds = 1.5f;  // after the finish or the failure, at the least
+  float settleLimitSeconds = 10;  // past the linger, a result screen that never rests ends the run anyway
   float limitSeconds = 240;    // a driver that is stuck gives up after this much race time
   float stuckSeconds = 15;     // or when the car has not moved for this long
 
@@ -37,16 +39,20 @@ class LevelSession {
   // Before every frame: puts the driver in each level scene and ends the run when it is decided.
   void BeforeFrame(World& world);
   bool Decided() const { return decidedAt_ >= 0; }
+  // Whether it has asked the engine to end the run.
+  bool Ended() const { return ended_; }
   // The run's result; the level fields are empty outside a level.
   nlohmann::json Report(World& world, int64_t frames) const;
 
  private:
   void AttachDriver(World& world);
   bool Stuck(const Vector3& car);
+  bool ReadyToEnd(World& world);
   class CarHealthHandler* Car(World& world);
   int sceneSeen_ = -1;
   bool pressedPlay_ = false;
   double decidedAt_ = -1;
+  bool ended_ = false;
   Vector3 stillAt_;
   double stillSince_ = 0;
   // The player's car as last found, and the world's hierarchy revision then.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end checks of the built game binary: help, version, a headless demo run with a
-# screenshot, a scene file with an unknown field, save dumps and two games on one data folder.
+# screenshot, a scene file with an unknown field, save dumps, two games on one data folder, refused
+# options and output paths, signals, the log's lines and the last picture of a three-star autopilot run.
 set -u
-exe=$1
+exe=$(realpath "$1")
 src=$2
 work=$(mktemp -d)
 trap '[ -n "${first:-}" ] && kill "$first" 2> /dev/null; rm -rf "$work"' EXIT
@@ -77,6 +78,8 @@ cp "$src/data/config/build_list.json" "$nocat/config/"
 ZX_DATA_DIR="$nocat" "$exe" --headless --frames 2 > /dev/null 2> "$work/nocat.log"
 check "a missing level catalogue stops start-up with exit 1" "[ $? -eq 1 ]"
 check "one line names the missing file" "[ \$(wc -l < '$work/nocat.log') -eq 1 ] && grep -q 'levels/catalogue.json' '$work/nocat.log'"
+ZX_DATA_DIR="$nocat" "$exe" --help > /dev/null 2>&1
+check "--help does without the catalogue" "[ $? -eq 0 ]"
 python3 - "$src/data/levels/catalogue.json" "$nocat/levels/catalogue.json" <<'PY'
 import json, sys
 c = json.load(open(sys.argv[1]))
@@ -135,5 +138,104 @@ assert d[\"coins\"] == 1000 and d[\"mergeDone\"] is True and d[\"carsOpen\"] == 
 assert d[\"skins_available\"][0][0] is True and d[\"racingLevelTimes\"][0] == -1, d'"
 kill "$first" 2> /dev/null
 wait "$first" 2> /dev/null
+
+# An option is never the value of the one before it.
+(cd "$work" && "$exe" --headless --frames 2 --screenshot --headless > /dev/null 2> "$work/dash.err")
+check "--screenshot --headless exits 2" "[ $? -eq 2 ]"
+check "and says the option is not a file name" "grep -q 'not the option --headless' '$work/dash.err'"
+check "and writes no file named --headless" "[ ! -e '$work/--headless' ]"
+
+# Output paths the run cannot write are refused before the run: no window, no start line.
+: > "$work/state/zentrax/zentrax.log"
+"$exe" --headless --frames 2 --screenshot "$work/nowhere/s.png" > /dev/null 2> "$work/nowhere.err"
+check "a screenshot in a missing folder exits 2" "[ $? -eq 2 ]"
+check "the message names the path" "grep -q '$work/nowhere/s.png' '$work/nowhere.err'"
+"$exe" --headless --frames 2 --report "$work" > /dev/null 2> "$work/folder.err"
+check "a report onto a folder exits 2" "[ $? -eq 2 ] && grep -q 'is a folder' '$work/folder.err'"
+check "neither run started" "! grep -q starts '$work/state/zentrax/zentrax.log'"
+
+# A write that fails at the end of the run (here a name too long for the file system) exits 1.
+long=$(printf 'x%.0s' $(seq 300))
+"$exe" --headless --scene Demo --frames 2 --screenshot "$work/$long.png" > /dev/null 2>&1
+check "a screenshot that cannot be written exits 1" "[ $? -eq 1 ]"
+"$exe" --headless --scene Demo --frames 2 --report "$work/$long.json" > /dev/null 2>&1
+check "a report that cannot be written exits 1" "[ $? -eq 1 ]"
+
+# SIGINT and SIGTERM end the run with 130 and 143, the report still written. The signal goes
+# once the run has said it started (read from a pipe, so nothing waits on a clock).
+signal_run() {
+  local sig=$1 report="$work/signal-$1.json" pipe="$work/signal-$1.pipe"
+  mkfifo "$pipe"
+  "$exe" --headless --scene Demo --frames 20000 --size 320x180 --report "$report" > /dev/null 2> "$pipe" &
+  local pid=$!
+  exec 3< "$pipe"
+  while read -r line <&3; do
+    case $line in *" starts: "*) break ;; esac
+  done
+  cat <&3 > /dev/null &
+  kill -"$sig" "$pid"
+  wait "$pid"
+  local code=$?
+  exec 3<&-
+  echo "$code"
+}
+code=$(signal_run INT)
+check "SIGINT exits 130" "[ $code -eq 130 ]"
+check "and writes the report" "python3 -c 'import json,sys; json.load(open(sys.argv[1]))[\"frames\"]' '$work/signal-INT.json'"
+code=$(signal_run TERM)
+check "SIGTERM exits 143" "[ $code -eq 143 ]"
+check "and writes the report" "[ -s '$work/signal-TERM.json' ]"
+
+# Log lines: time, process id and level; a start line with the version, folders and options;
+# debug lines only with --verbose. A relative XDG_STATE_HOME is ignored.
+mkdir -p "$work/home" "$work/cwd"
+(cd "$work/cwd" && HOME="$work/home" XDG_STATE_HOME=relative "$exe" --headless --scene Demo --frames 2 \
+  --data-dir "$work/logrun" > /dev/null 2>&1)
+logfile="$work/home/.local/state/zentrax/zentrax.log"
+check "a relative XDG_STATE_HOME falls back to ~/.local/state" "[ -s '$logfile' ] && [ ! -e '$work/cwd/relative' ]"
+check "every log line has a UTC time, the process id and a level" \
+  "[ -s '$logfile' ] && ! grep -Evq '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}Z \[[0-9]+\] (info|error|debug): ' '$logfile' '$work/state/zentrax/zentrax.log'"
+check "the run's first line names the version, the folders and the options" \
+  "head -1 '$logfile' | grep -Eq 'info: zentrax [0-9]+\.[0-9]+\.[0-9]+ starts: data $work/logrun, config .*, logs $work/home/.local/state/zentrax, content .*; options: --headless --scene Demo --frames 2 --data-dir $work/logrun$'"
+check "the autopilot runs logged no debug lines" "! grep -q 'debug:\|GetSceneNumberToLoad\|data path' '$work/state/zentrax/zentrax.log' '$work/level1.log'"
+"$exe" --headless --deterministic --level arizona:2 --autopilot --frames 3 --size 320x180 --verbose \
+  --data-dir "$work/v" --config-dir "$work/vc" 2> "$work/verbose.log"
+check "--verbose lets them through" "grep -q 'debug: GetSceneNumberToLoad' '$work/verbose.log'"
+
+# A whole three-star autopilot run: its last picture shows the result screen at rest, every
+# star lit (a star still fading in is darker, one yet to come is the panel's blue).
+"$exe" --headless --deterministic --level arizona:6 --autopilot --size 320x180 --report "$work/stars.json" \
+  --screenshot "$work/stars.png" --data-dir "$work/s" --config-dir "$work/sc" 2> /dev/null
+check "the three-star run exits 0" "[ $? -eq 0 ] && grep -q '\"stars\": 3' '$work/stars.json'"
+check "its screenshot shows three lit stars" "python3 - '$work/stars.png' <<'PY'
+import struct, sys, zlib
+data = open(sys.argv[1], 'rb').read()
+w, h = struct.unpack('>II', data[16:24])
+pos, idat = 8, b''
+while pos < len(data):
+    n, kind = struct.unpack('>I4s', data[pos:pos + 8])
+    if kind == b'IDAT':
+        idat += data[pos + 8:pos + 8 + n]
+    pos += 12 + n
+raw = zlib.decompress(idat)
+stride, rows, prev = w * 4, [], bytearray(w * 4)
+for y in range(h):  # undo the PNG row filters
+    kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+    for i in range(stride):
+        a, b, c = (line[i - 4] if i >= 4 else 0), prev[i], (prev[i - 4] if i >= 4 else 0)
+        if kind == 1: line[i] = (line[i] + a) & 255
+        elif kind == 2: line[i] = (line[i] + b) & 255
+        elif kind == 3: line[i] = (line[i] + (a + b) // 2) & 255
+        elif kind == 4:
+            p = a + b - c
+            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+    rows.append(line)
+    prev = line
+for sx, sy in ((-250, 130), (0, 170), (250, 130)):  # star centres on the 1920x1080 panel
+    x, y = round(w / 2 + sx * h / 1080), round(h / 2 - sy * h / 1080)
+    r, g, b = rows[y][x * 4:x * 4 + 3]
+    assert r > 230 and 140 < g < 210 and b < 60, ((x, y), (r, g, b))
+PY"
 
 exit $failed

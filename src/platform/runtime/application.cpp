@@ -24,8 +24,43 @@ namespace zx {
 namespace {
 
 std::atomic<bool> gQuit{false};
+std::atomic<int> gSignal{0};
 
-void OnSignal(int) { gQuit = true; }
+void OnSignal(int signal) {
+  gSignal = signal;
+  gQuit = true;
+}
+
+// The first SIGINT or SIGTERM ends the run at the end of the frame; the handler then resets, so
+// a second one ends a run that hangs.
+void CatchSignals() {
+  gSignal = 0;
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND | SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+int SignalExitCode(int signal) { return signal == SIGTERM ? kExitTerminated : kExitInterrupted; }
+
+std::string Quoted(const std::string& arg) {
+  bool plain = !arg.empty() && arg.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                     "0123456789_./:=@%+,-") == std::string::npos;
+  if (plain) return arg;
+  std::string out = "'";
+  for (char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+void LogStart(const RunOptions& o, const paths::Folders& folders) {
+  std::string options;
+  for (const std::string& arg : o.arguments) options += " " + Quoted(arg);
+  log::Info(std::string("zentrax ") + ZX_VERSION + " starts: data " + folders.data.string() + ", config " +
+            folders.config.string() + ", logs " + folders.state.string() + ", content " +
+            paths::ContentRoot().string() + "; options:" + (options.empty() ? " none" : options));
+}
 
 // Held until the process ends: a second game on the same data folder would lose progress.
 std::optional<FolderLock> gDataLock;
@@ -43,6 +78,7 @@ Status PrepareFolders(const RunOptions& o) {
   gDataLock = lock.take();
   paths::SetFolders(folders);
   log::SetFolder(folders.state);
+  LogStart(o, folders);
   Prefs::Open(folders.config / "prefs.json");
   return Status::Ok();
 }
@@ -55,13 +91,14 @@ Status LoadFirstScene(World& world, const std::string& scene) {
   return numeric ? scenes.LoadNow(std::stoi(scene)) : scenes.LoadNow(scene);
 }
 
-void SaveScreenshot(const std::filesystem::path& file, const Window& window) {
+bool SaveScreenshot(const std::filesystem::path& file, const Window& window) {
   Status s = WritePng(file, ReadFramebuffer(window.Width(), window.Height()));
-  if (s) {
-    log::Info("screenshot written to " + file.string());
-  } else {
+  if (!s) {
     log::Error(s.error());
+    return false;
   }
+  log::Info("screenshot written to " + file.string());
+  return true;
 }
 
 }  // namespace
@@ -70,8 +107,9 @@ void RequestQuit() { gQuit = true; }
 
 int RunGame(const RunOptions& o) {
   gQuit = false;
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
+  CatchSignals();
+  // SDL would turn the signals into a window-close event and the exit code would say nothing.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (Status s = PrepareFolders(o); !s) {
     log::Error(s.error());
     return kExitFailure;
@@ -104,6 +142,7 @@ int RunGame(const RunOptions& o) {
   int64_t frame = 0;
   int exitCode = kExitOk;
   bool screenshotTaken = false;
+  bool screenshotWritten = true;
   bool waiting = false;  // a picture is drawn and not yet on the screen
   while (!gQuit) {
     Input::BeginFrame();
@@ -131,7 +170,7 @@ int RunGame(const RunOptions& o) {
       SaveScreenshot(paths::Current().data / ("screenshot-" + files::UtcStamp() + ".png"), window);
     }
     if (last_frame && !o.screenshot.empty()) {
-      SaveScreenshot(o.screenshot, window);
+      screenshotWritten = SaveScreenshot(o.screenshot, window);
       screenshotTaken = true;
     }
     if (last_frame) {
@@ -141,8 +180,10 @@ int RunGame(const RunOptions& o) {
   }
   if (!o.screenshot.empty() && !screenshotTaken) {
     renderer.Render(world, window.Width(), window.Height());
-    SaveScreenshot(o.screenshot, window);
+    screenshotWritten = SaveScreenshot(o.screenshot, window);
   }
+  if (gSignal != 0) exitCode = SignalExitCode(gSignal);
+  if (!screenshotWritten) exitCode = kExitFailure;
   if (o.onFinish) exitCode = o.onFinish(world, exitCode);
   return exitCode;
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/window.h"
 
@@ -20,6 +21,7 @@ struct RunOptions {
   std::string scene;              // name or build index; empty: build index 0
   std::filesystem::path screenshot;  // written from the last frame
   std::filesystem::path dataDir, configDir;  // empty: the XDG defaults
+  std::vector<std::string> arguments;        // the command line, for the log's first line
   // Game hooks: after the first scene is up, before every frame, and at the end (exit code).
   std::function<void(World&, Renderer&)> onStart;
   std::function<void(World&, int64_t frame)> beforeFrame;
@@ -30,9 +32,14 @@ struct RunOptions {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitBadInput = 2;
+// Ended by a signal: 128 + its number, as shells report it.
+inline constexpr int kExitInterrupted = 130;  // SIGINT
+inline constexpr int kExitTerminated = 143;   // SIGTERM
 
 // Opens the window (or the offscreen context), loads the first scene and runs frames until the
-// window closes, SIGINT arrives or a frame/time limit is reached.
+// window closes, SIGINT or SIGTERM arrives or a frame/time limit is reached. After a signal the
+// screenshot and onFinish still run and the exit code is 130 or 143; a second signal ends the
+// process at once.
 int RunGame(const RunOptions& options);
 
 // Ends the loop at the end of the current frame (quit from game code).

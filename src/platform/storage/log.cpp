@@ -1,6 +1,10 @@
 #include "platform/storage/log.h"
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <deque>
 #include <fstream>
 #include <iostream>
@@ -16,6 +20,7 @@ struct LogState {
   size_t maxBytes = 1 << 20;
   std::ofstream out;
   bool quiet = false;
+  bool verbose = false;
   std::string lastError;
   std::deque<std::string> recentErrors;
 };
@@ -34,12 +39,54 @@ void RotateIfLarge(LogState& s) {
   s.out.open(s.file, std::ios::app);
 }
 
+std::string UtcNow() {
+  using namespace std::chrono;
+  auto now = system_clock::now();
+  std::time_t seconds = system_clock::to_time_t(now);
+  auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
+  return text;
+}
+
+std::string Escaped(std::string_view message) {
+  std::string out;
+  out.reserve(message.size());
+  for (char c : message) {
+    auto u = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if ((u < 0x20 && c != '\t') || u == 0x7f) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", u);
+      out += hex;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string Prefix(std::string_view level) {
+  return UtcNow() + " [" + std::to_string(getpid()) + "] " + std::string(level) + ": ";
+}
+
 void Write(std::string_view level, std::string_view message) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
-  if (!s.quiet) std::cerr << "zentrax: " << level << message << '\n';
+  std::string text = Escaped(message);
+  if (!s.quiet) {
+    std::cerr << "zentrax: ";
+    if (level != "info") std::cerr << level << ": ";
+    std::cerr << text << '\n';
+  }
   if (s.out.is_open()) {
-    s.out << level << message << '\n';
+    s.out << Prefix(level) << text << '\n';
     s.out.flush();
     RotateIfLarge(s);
   }
@@ -47,7 +94,15 @@ void Write(std::string_view level, std::string_view message) {
 
 }  // namespace
 
-void Info(std::string_view message) { Write("", message); }
+void Debug(std::string_view message) {
+  {
+    std::lock_guard lock(State().mutex);
+    if (!State().verbose) return;
+  }
+  Write("debug", message);
+}
+
+void Info(std::string_view message) { Write("info", message); }
 
 void Error(std::string_view message) {
   {
@@ -57,7 +112,7 @@ void Error(std::string_view message) {
     s.recentErrors.push_back(s.lastError);
     if (s.recentErrors.size() > 64) s.recentErrors.pop_front();
   }
-  Write("error: ", message);
+  Write("error", message);
 }
 
 void SetFolder(const std::filesystem::path& dir, size_t maxBytes) {
@@ -75,6 +130,11 @@ void SetFolder(const std::filesystem::path& dir, size_t maxBytes) {
 void SetQuiet(bool quiet) {
   std::lock_guard lock(State().mutex);
   State().quiet = quiet;
+}
+
+void SetVerbose(bool verbose) {
+  std::lock_guard lock(State().mutex);
+  State().verbose = verbose;
 }
 
 std::string LastError() {

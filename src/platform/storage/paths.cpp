@@ -8,9 +8,10 @@ namespace zx::paths {
 
 namespace {
 
+// A relative XDG_*_HOME is invalid and ignored, as if it were unset.
 std::filesystem::path XdgOr(const char* var, const char* fallbackUnderHome) {
   const char* v = std::getenv(var);
-  if (v && *v) return std::filesystem::path(v);
+  if (v && *v && std::filesystem::path(v).is_absolute()) return std::filesystem::path(v);
   const char* home = std::getenv("HOME");
   return std::filesystem::path(home && *home ? home : "/tmp") / fallbackUnderHome;
 }

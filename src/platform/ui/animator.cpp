@@ -206,6 +206,18 @@ void Animator::Sample() {
   }
 }
 
+bool Animator::AtRest() const {
+  if (!ctrl_) return triggers_.empty() || controller.empty();  // a controller that failed to load plays nothing
+  for (const std::string& trigger : triggers_) {
+    if (ctrl_->triggers.count(trigger)) return false;
+  }
+  auto s = ctrl_->states.find(state_);
+  if (s == ctrl_->states.end()) return true;
+  const AnimationState& state = s->second;
+  if (state.loop) return true;
+  return time_ >= state.length && state.next.empty();
+}
+
 void Animator::Update() {
   if (!Ready()) return;
   for (auto it = triggers_.begin(); it != triggers_.end();) {

@@ -66,6 +66,8 @@ class Animator : public Component {
   void Play(const std::string& state);
   const std::string& CurrentState() const { return state_; }
   float StateTime() const { return time_; }
+  // Nothing left to play: no trigger waiting and the state has reached its end or loops for good.
+  bool AtRest() const;
   // Applies the current state at the current time (also done every Update).
   void Sample();
   void Update() override;
