@@ -28,7 +28,7 @@ TEST_F(DrivingTest, WaitsForTheFirstInputThenDrives) {
   Steps(100);
   EXPECT_FALSE(engine().raceStarted);
   EXPECT_NEAR(car.transform().Position().x, 0, 0.05f);
-  Hold(Key::Right);
+  Hold(Action::Gas);
   EXPECT_TRUE(engine().raceStarted);
   Steps(150);
   EXPECT_GT(car.transform().Position().x, 20);
