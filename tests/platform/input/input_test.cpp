@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/input/bindings.h"
 #include "platform/input/input.h"
 #include "platform/input/sdl_input.h"
 
@@ -164,6 +165,56 @@ TEST_F(InputTest, EditingKeysStayKeysForTextFields) {
   EXPECT_TRUE(Input::GetKeyDown(Key::Backspace));
   EXPECT_TRUE(Input::GetKey(Key::Return));
   EXPECT_TRUE(Input::GetAction(Action::Confirm));
+}
+
+TEST_F(InputTest, AWatchHearsEachPressAndReleaseTheMomentItHappens) {
+  std::vector<bool> heard;
+  ActionWatch watch;
+  watch.Start(Action::Gas, [&](bool held) { heard.push_back(held); });
+  Input::SetScancode(SDL_SCANCODE_RIGHT, true);
+  EXPECT_EQ(heard, (std::vector<bool>{true}));  // no frame needed
+  Input::SetScancode(SDL_SCANCODE_UP, true);
+  Input::SetScancode(SDL_SCANCODE_RIGHT, false);
+  Input::SetScancode(SDL_SCANCODE_LEFT, true);  // another action
+  EXPECT_EQ(heard, (std::vector<bool>{true}));
+  Input::SetScancode(SDL_SCANCODE_UP, false);
+  Input::SetAction(Action::Gas, true, PressSource::Autopilot);
+  Input::SetAction(Action::Gas, false, PressSource::Autopilot);
+  Input::SetGamepadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0.9f);
+  Input::ReleaseAll();
+  EXPECT_EQ(heard, (std::vector<bool>{true, false, true, false, true, false}));
+
+  // A copy (a cloned component) starts unwatched; a stopped or destroyed watch hears nothing.
+  ActionWatch copy = watch;
+  EXPECT_FALSE(copy.Watching());
+  {
+    ActionWatch gone;
+    gone.Start(Action::Gas, [&](bool) { ADD_FAILURE() << "destroyed watch called"; });
+  }
+  watch.Stop();
+  Input::SetScancode(SDL_SCANCODE_RIGHT, true);
+  EXPECT_EQ(heard.size(), 6u);
+
+  // A callback may stop a watch that has not been told yet.
+  ActionWatch stopper, victim;
+  int victimCalls = 0;
+  stopper.Start(Action::Brake, [&](bool) { victim.Stop(); });
+  victim.Start(Action::Brake, [&](bool) { ++victimCalls; });
+  Input::SetScancode(SDL_SCANCODE_DOWN, true);
+  EXPECT_EQ(victimCalls, 0);
+}
+
+TEST_F(InputTest, ChangingABindingTellsTheWatchesOfWhatItNowHolds) {
+  std::vector<bool> heard;
+  ActionWatch watch;
+  watch.Start(Action::Nitro, [&](bool held) { heard.push_back(held); });
+  Input::SetScancode(SDL_SCANCODE_D, true);
+  EXPECT_TRUE(heard.empty());
+  Binding d;
+  d.keys = {SDL_SCANCODE_D};
+  InputBindings::Set(Action::Nitro, d);
+  InputBindings::Reset(Action::Nitro);
+  EXPECT_EQ(heard, (std::vector<bool>{true, false}));
 }
 
 TEST_F(InputTest, TouchesMoveThenEndAndDisappear) {
