@@ -25,6 +25,7 @@ void DrivingButton::ButtonPressedOrReleased(bool pressed) {
 // Only presses and releases reach the flag, so whatever else clears it (the run ending, a
 // restart) stays cleared until the next press.
 void DrivingButton::OnEnable() {
+  if (!flag_) return;
   watch_.Start(action_, [this](bool held) { SetFlag(held); });
   if (Input::GetAction(action_)) SetFlag(true);
 }

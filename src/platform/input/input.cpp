@@ -13,16 +13,26 @@ constexpr int kKeys = static_cast<int>(Key::Count);
 constexpr int kButtons = 3;
 constexpr int kSources = static_cast<int>(PressSource::Count);
 
+// Went down or came up since the last BeginFrame, kept even when it went back within the frame:
+// a click or tap shorter than a frame still counts.
+struct Edges {
+  bool down = false, up = false;
+  void Mark(bool nowHeld) { (nowHeld ? down : up) = true; }
+};
+
 struct InputState {
-  std::array<bool, kKeys> held{}, prev{};
-  std::array<bool, kButtons> mouse{}, mousePrev{};
+  std::array<bool, kKeys> held{};
+  std::array<bool, kButtons> mouse{};
+  std::array<Edges, kKeys> keyEdges{};
+  std::array<Edges, kButtons> mouseEdges{};
+  std::array<Edges, kActionCount> actionEdges{};
   std::bitset<Input::kScancodes> scancodes;
   std::bitset<Input::kGamepadButtons> padButtons;
   std::array<float, Input::kGamepadAxes> padAxes{};
   std::array<std::bitset<kSources>, kActionCount> pressedBy{};
-  std::array<bool, kActionCount> actionPrev{};
   Vector2 mousePos;
   std::vector<Touch> touches;
+  std::vector<Touch> endsNextFrame;  // touches that began and ended within one frame
   Vector3 accel;
   std::string text;
   float scroll = 0;
@@ -91,8 +101,8 @@ bool DeviceHeld(Action a) {
 }  // namespace
 
 bool Input::GetAction(Action a) { return ValidAction(a) && (S().pressedBy[A(a)].any() || DeviceHeld(a)); }
-bool Input::GetActionDown(Action a) { return GetAction(a) && !S().actionPrev[A(a)]; }
-bool Input::GetActionUp(Action a) { return ValidAction(a) && !GetAction(a) && S().actionPrev[A(a)]; }
+bool Input::GetActionDown(Action a) { return ValidAction(a) && S().actionEdges[A(a)].down; }
+bool Input::GetActionUp(Action a) { return ValidAction(a) && S().actionEdges[A(a)].up; }
 bool Input::GetActionOnDevice(Action a) { return ValidAction(a) && DeviceHeld(a); }
 
 float Input::ActionValue(Action a) {
@@ -103,14 +113,14 @@ float Input::ActionValue(Action a) {
 }
 
 bool Input::GetKey(Key k) { return S().held[K(k)]; }
-bool Input::GetKeyDown(Key k) { return S().held[K(k)] && !S().prev[K(k)]; }
-bool Input::GetKeyUp(Key k) { return !S().held[K(k)] && S().prev[K(k)]; }
+bool Input::GetKeyDown(Key k) { return S().keyEdges[K(k)].down; }
+bool Input::GetKeyUp(Key k) { return S().keyEdges[K(k)].up; }
 bool Input::GetMouseButton(int b) { return ValidButton(b) && S().mouse[static_cast<size_t>(b)]; }
 bool Input::GetMouseButtonDown(int b) {
-  return ValidButton(b) && S().mouse[static_cast<size_t>(b)] && !S().mousePrev[static_cast<size_t>(b)];
+  return ValidButton(b) && S().mouseEdges[static_cast<size_t>(b)].down;
 }
 bool Input::GetMouseButtonUp(int b) {
-  return ValidButton(b) && !S().mouse[static_cast<size_t>(b)] && S().mousePrev[static_cast<size_t>(b)];
+  return ValidButton(b) && S().mouseEdges[static_cast<size_t>(b)].up;
 }
 Vector2 Input::MousePosition() { return S().mousePos; }
 int Input::TouchCount() { return static_cast<int>(S().touches.size()); }
@@ -122,9 +132,9 @@ float Input::ScrollDelta() { return S().scroll; }
 
 void Input::BeginFrame() {
   InputState& s = S();
-  s.prev = s.held;
-  s.mousePrev = s.mouse;
-  for (Action a : AllActions()) s.actionPrev[A(a)] = GetAction(a);
+  s.keyEdges.fill({});
+  s.mouseEdges.fill({});
+  s.actionEdges.fill({});
   s.text.clear();
   s.scroll = 0;
   // Ended touches live for one frame; the others become stationary until they move.
@@ -136,6 +146,8 @@ void Input::BeginFrame() {
     kept.push_back(t);
   }
   s.touches = std::move(kept);
+  for (const Touch& end : s.endsNextFrame) AddTouch(end);
+  s.endsNextFrame.clear();
 }
 
 void Input::SetAction(Action a, bool held, PressSource source) {
@@ -170,22 +182,31 @@ void Input::ReleaseGamepad() {
 }
 
 void Input::SetKey(Key k, bool held) {
-  if (k == Key::None || k == Key::Count) return;
+  if (k == Key::None || k == Key::Count || S().held[K(k)] == held) return;
   S().held[K(k)] = held;
+  S().keyEdges[K(k)].Mark(held);
 }
 void Input::SetMouseButton(int b, bool held) {
-  if (ValidButton(b)) S().mouse[static_cast<size_t>(b)] = held;
+  if (!ValidButton(b) || S().mouse[static_cast<size_t>(b)] == held) return;
+  S().mouse[static_cast<size_t>(b)] = held;
+  S().mouseEdges[static_cast<size_t>(b)].Mark(held);
 }
 void Input::SetMousePosition(Vector2 p) { S().mousePos = p; }
 
+// A touch that began this frame stays Began whatever else it does before the next frame, so a
+// tap shorter than a frame is still seen to go down; its end follows a frame later.
 void Input::AddTouch(const Touch& t) {
   for (Touch& existing : S().touches) {
-    if (existing.fingerId == t.fingerId) {
-      existing.deltaPosition = t.position - existing.position;
-      existing.position = t.position;
+    if (existing.fingerId != t.fingerId) continue;
+    existing.deltaPosition = t.position - existing.position;
+    existing.position = t.position;
+    bool ends = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    if (existing.phase != TouchPhase::Began) {
       existing.phase = t.phase;
-      return;
+    } else if (ends) {
+      S().endsNextFrame.push_back(t);
     }
+    return;
   }
   S().touches.push_back(t);
 }
@@ -196,8 +217,8 @@ void Input::AddScroll(float d) { S().scroll += d; }
 
 void Input::ReleaseAll() {
   InputState& s = S();
-  s.held.fill(false);
-  s.mouse.fill(false);
+  for (int k = 1; k < kKeys; ++k) SetKey(static_cast<Key>(k), false);
+  for (int b = 0; b < kButtons; ++b) SetMouseButton(b, false);
   s.scancodes.reset();
   ReleaseGamepad();
   for (auto& by : s.pressedBy) {
@@ -205,6 +226,7 @@ void Input::ReleaseAll() {
     by[static_cast<size_t>(PressSource::Screen)] = false;
   }
   for (Touch& t : s.touches) t.phase = TouchPhase::Canceled;
+  s.endsNextFrame.clear();
   Announce();
 }
 
@@ -219,6 +241,7 @@ void Input::Announce() {
     bool held = GetAction(a);
     if (held == w.told[A(a)]) continue;
     w.told[A(a)] = held;
+    S().actionEdges[A(a)].Mark(held);
     // A callback may start or stop watches: call a snapshot, skipping any stopped meanwhile.
     std::vector<int> ids;
     for (const Watcher& watcher : w.list) {

@@ -229,6 +229,37 @@ TEST_F(InputTest, TouchesMoveThenEndAndDisappear) {
   EXPECT_EQ(Input::TouchCount(), 0);
 }
 
+// At a low frame rate a click, a key tap or a finger tap can start and end between two frames.
+TEST_F(InputTest, APressShorterThanAFrameIsStillSeen) {
+  SdlInput sdl;
+  Input::BeginFrame();
+  sdl.Handle(KeyEvent(SDL_SCANCODE_F12, true), 720);
+  sdl.Handle(KeyEvent(SDL_SCANCODE_F12, false), 720);
+  Input::SetMouseButton(0, true);
+  Input::SetMouseButton(0, false);
+  Input::SetKey(Key::Return, true);
+  Input::SetKey(Key::Return, false);
+  Input::AddTouch({4, {50, 60}, {}, TouchPhase::Began});
+  Input::AddTouch({4, {52, 61}, {}, TouchPhase::Moved});
+  Input::AddTouch({4, {52, 61}, {}, TouchPhase::Ended});
+  EXPECT_TRUE(Input::GetActionDown(Action::Screenshot));
+  EXPECT_TRUE(Input::GetActionUp(Action::Screenshot));
+  EXPECT_FALSE(Input::GetAction(Action::Screenshot));
+  EXPECT_TRUE(Input::GetMouseButtonDown(0) && Input::GetMouseButtonUp(0));
+  EXPECT_TRUE(Input::GetKeyDown(Key::Return));
+  ASSERT_EQ(Input::TouchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+  EXPECT_EQ(Input::GetTouch(0).position, (Vector2{52, 61}));
+
+  Input::BeginFrame();
+  EXPECT_FALSE(Input::GetActionDown(Action::Screenshot));
+  EXPECT_FALSE(Input::GetMouseButtonDown(0));
+  ASSERT_EQ(Input::TouchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+  Input::BeginFrame();
+  EXPECT_EQ(Input::TouchCount(), 0);
+}
+
 TEST_F(InputTest, ScriptedSourceHoldsActionsForItsFrames) {
   ScriptedInput script;
   script.Hold(2, 5, Action::Gas);
