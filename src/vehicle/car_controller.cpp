@@ -147,15 +147,18 @@ void CarController::PlayerKeys(bool& accel, bool& brake) {
   if (health_ && (health_->carHealth <= 0 || health_->reachedGoal)) return;
   GameEngine* engine = run::Engine();
   bool nitro = engine && engine->pressingNitroButton;
-  accel = Input::GetKey(Key::Up) || nitro;
-  brake = Input::GetKey(Key::Down);
+  // The pedals' own keys; the on-screen pedals and the autopilot come in through the buttons below.
+  bool gasKey = Input::GetActionOnDevice(Action::Gas);
+  bool brakeKey = Input::GetActionOnDevice(Action::Brake);
+  accel = gasKey || nitro;
+  brake = brakeKey;
   if (drivetrain_ && run::RaceStarted()) {
     drivetrain_->userForward = accel;
     drivetrain_->userBackward = brake;
   }
   if (drivetrain_ && drivetrain_->automatic && drivetrain_->gear == 0) {
-    accel = Input::GetKey(Key::Down) || nitro;
-    brake = Input::GetKey(Key::Up);
+    accel = brakeKey || nitro;
+    brake = gasKey;
   }
   getUIAccelKeys(accel, brake);
   if (nitro) accel = true;
@@ -190,7 +193,8 @@ void CarController::ComputerKeys(bool& accel, bool& brake) {
 
 void CarController::Smooth(bool accel, bool brakeKey, float dt) {
   float slip = drivetrain_ ? drivetrain_->slipRatio : 0.0f;
-  if (Input::GetKey(Key::LeftShift)) {
+  // The nitro key (not the on-screen button) also floors the throttle past traction control.
+  if (Input::GetActionOnDevice(Action::Nitro)) {
     throttle += dt / throttleTime;
     throttleInput += dt / throttleTime;
   } else if (accel) {
@@ -212,7 +216,7 @@ void CarController::Smooth(bool accel, bool brakeKey, float dt) {
   }
   brake = mathf::Clamp01(brake);
   throttleInput = mathf::Clamp(throttleInput, -1.0f, 1.0f);
-  handbrake = mathf::Clamp01(handbrake + (Input::GetKey(Key::Space) ? dt : -dt));
+  handbrake = mathf::Clamp01(handbrake + (Input::GetAction(Action::Handbrake) ? dt : -dt));
 }
 
 void CarController::Update() {

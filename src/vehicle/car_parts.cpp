@@ -88,7 +88,7 @@ void Rider::FixedUpdate() {
 }
 
 void Rider::Update() {
-  if (detached || !Input::GetKeyDown(Key::Q)) return;
+  if (detached || !Input::GetActionDown(Action::DropRider)) return;
   detached = true;
   transform().SetParent(nullptr);
 }

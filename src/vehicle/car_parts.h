@@ -24,7 +24,7 @@ class CarBottomScript : public Behaviour {
   Routine Follow();
 };
 
-// The bike rider leans with the flip buttons; Q drops him off the bike.
+// The bike rider leans with the flip buttons; the drop-rider action (Q) drops him off the bike.
 class Rider : public Behaviour {
   ZX_COMPONENT(Rider, Behaviour)
  public:

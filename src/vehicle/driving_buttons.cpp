@@ -19,21 +19,31 @@ void MirrorWhenReversed(Transform& t) {
 }  // namespace
 
 void DrivingButton::ButtonPressedOrReleased(bool pressed) {
+  if (flag_) Input::SetAction(action_, pressed, PressSource::Screen);
+}
+
+// Only presses and releases reach the flag, so whatever else clears it (the run ending, a
+// restart) stays cleared until the next press.
+void DrivingButton::OnEnable() {
+  if (!flag_) return;
+  watch_.Start(action_, [this](bool held) { SetFlag(held); });
+  if (Input::GetAction(action_)) SetFlag(true);
+}
+
+void DrivingButton::OnDisable() { watch_.Stop(); }
+
+void DrivingButton::SetFlag(bool held) {
   GameEngine* engine = run::Engine();
-  if (engine && flag_) engine->*flag_ = pressed;
+  if (engine && flag_) engine->*flag_ = held;
 }
 
-void DrivingButton::Update() {
-  if (Input::GetKeyDown(key_)) ButtonPressedOrReleased(true);
-  if (Input::GetKeyUp(key_)) ButtonPressedOrReleased(false);
-}
-
-ForwardButtonHandler::ForwardButtonHandler() : DrivingButton(&GameEngine::pressingForwardButton, Key::Right) {}
-BackwardButtonHandler::BackwardButtonHandler() : DrivingButton(&GameEngine::pressingBackwardButton, Key::Left) {}
+ForwardButtonHandler::ForwardButtonHandler() : DrivingButton(&GameEngine::pressingForwardButton, Action::Gas) {}
+BackwardButtonHandler::BackwardButtonHandler()
+    : DrivingButton(&GameEngine::pressingBackwardButton, Action::Brake) {}
 FlipForwardButtonHandler::FlipForwardButtonHandler()
-    : DrivingButton(&GameEngine::pressingFlipforwardButton, Key::X) {}
+    : DrivingButton(&GameEngine::pressingFlipforwardButton, Action::FlipForward) {}
 FlipBackwardButtonHandler::FlipBackwardButtonHandler()
-    : DrivingButton(&GameEngine::pressingFlipbackwardButton, Key::Z) {}
+    : DrivingButton(&GameEngine::pressingFlipbackwardButton, Action::FlipBackward) {}
 void FlipForwardButtonHandler::Start() { MirrorWhenReversed(transform()); }
 void FlipBackwardButtonHandler::Start() { MirrorWhenReversed(transform()); }
 
@@ -43,17 +53,26 @@ void NitroButtonHandler::Describe(TypeBuilder<NitroButtonHandler>& t) {
 }
 
 void NitroButtonHandler::ButtonPressedOrReleased(bool pressed) {
+  Input::SetAction(Action::Nitro, pressed, PressSource::Screen);
+}
+
+void NitroButtonHandler::Apply(bool pressed) {
   GameEngine* engine = run::Engine();
   if (!engine || amIdisabledByLevel || run::InArena()) return;
   engine->pressingNitroButton = pressed;
   engine->pressingForwardButton = pressed;
 }
 
+void NitroButtonHandler::OnEnable() {
+  watch_.Start(Action::Nitro, [this](bool held) { Apply(held); });
+  if (Input::GetAction(Action::Nitro)) Apply(true);
+}
+
+void NitroButtonHandler::OnDisable() { watch_.Stop(); }
+
 void NitroButtonHandler::Update() {
   GameEngine* engine = run::Engine();
   if (!engine) return;
-  if (Input::GetKeyDown(Key::LeftShift)) ButtonPressedOrReleased(true);
-  if (Input::GetKeyUp(Key::LeftShift)) ButtonPressedOrReleased(false);
   timePressed = engine->pressingNitroButton ? timePressed + Time::DeltaTime() : 0.0f;
   nitroEffect = std::min(timePressed / timeToApplyFully, 1.0f);
   if (engine->pressingNitroButton && run::NitroLevel() <= 0.0f) {

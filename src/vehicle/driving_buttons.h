@@ -7,19 +7,24 @@
 
 namespace zx {
 
-// An on-screen pedal or flip button: it only sets its held flag on the level run. On desktop
-// its key does the same.
+// An on-screen pedal or flip button: it only sets its held flag on the level run, at the moment
+// its action goes down or up, whether the screen button, a key, the gamepad or the autopilot
+// pressed it. A hidden button sets nothing; shown while its action is held, it is pressed.
 class DrivingButton : public Behaviour {
   ZX_COMPONENT(DrivingButton, Behaviour)
  public:
   DrivingButton() = default;
-  DrivingButton(bool GameEngine::*flag, Key key) : flag_(flag), key_(key) {}
+  DrivingButton(bool GameEngine::*flag, Action action) : flag_(flag), action_(action) {}
+  // Bound to the on-screen button's press and release.
   void ButtonPressedOrReleased(bool pressed);
-  void Update() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
+  void SetFlag(bool held);
   bool GameEngine::*flag_ = nullptr;
-  Key key_ = Key::None;
+  Action action_ = Action::Gas;
+  ActionWatch watch_;
 };
 
 class ForwardButtonHandler : public DrivingButton {
@@ -59,8 +64,15 @@ class NitroButtonHandler : public Behaviour {
   float nitroEffect = 0;
 
   static void Describe(TypeBuilder<NitroButtonHandler>& t);
+  // Bound to the on-screen button's press and release.
   void ButtonPressedOrReleased(bool pressed);
+  void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
+
+ private:
+  void Apply(bool pressed);
+  ActionWatch watch_;
 };
 
 // The nitro gauge: the part of the current unit left.

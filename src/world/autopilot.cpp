@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/game_engine.h"
+#include "platform/input/input.h"
 #include "platform/math/mathf.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/world.h"
@@ -71,12 +72,10 @@ bool Autopilot::FindCar() {
 }
 
 void Autopilot::Press(bool gas, bool brake, bool flipForward, bool flipBackward) {
-  GameEngine* engine = run::Engine();
-  if (!engine) return;
-  engine->pressingForwardButton = gas;
-  engine->pressingBackwardButton = brake;
-  engine->pressingFlipforwardButton = flipForward;
-  engine->pressingFlipbackwardButton = flipBackward;
+  Input::SetAction(Action::Gas, gas, PressSource::Autopilot);
+  Input::SetAction(Action::Brake, brake, PressSource::Autopilot);
+  Input::SetAction(Action::FlipForward, flipForward, PressSource::Autopilot);
+  Input::SetAction(Action::FlipBackward, flipBackward, PressSource::Autopilot);
 }
 
 float Autopilot::WantedSpeed(float x, float speed) const {

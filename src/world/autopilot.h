@@ -12,8 +12,8 @@ namespace zx {
 class Rigidbody;
 class CarController;
 
-// A driver that plays the level through the same held buttons a player has (gas, brake, the
-// two flip buttons), from what a player sees: the car's pose, speed and ground contact and
+// A driver that plays the level through the same actions a player presses (gas, brake, the
+// two flips), from what a player sees: the car's pose, speed and ground contact and
 // the course ahead. It holds the speed the course asks for, brakes early for slow parts,
 // waits on lifts and levels the car in the air to the slope it will land on.
 class Autopilot : public Behaviour {

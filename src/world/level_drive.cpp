@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
@@ -17,6 +18,7 @@ nlohmann::json DriveLevel(const LevelDriveOptions& options) {
   paths::SetFolders({options.scratch / "data", options.scratch / "config", options.scratch / "state"});
   Prefs::Open(options.scratch / "config" / "prefs.json");
   Time::Reset();
+  Input::Reset();
   nlohmann::json report;
   {
     auto world = std::make_unique<World>();
@@ -35,6 +37,7 @@ nlohmann::json DriveLevel(const LevelDriveOptions& options) {
     const int64_t frames = static_cast<int64_t>(options.maxSeconds * 60);
     int64_t frame = 0, decidedAt = -1;
     for (; frame < frames; ++frame) {
+      Input::BeginFrame();
       session.BeforeFrame(*world);
       world->Frame(1.0f / 60.0f);
       if (options.afterFrame) options.afterFrame(*world);

@@ -171,10 +171,10 @@ TEST_F(GameEngineTest, BackKeyClosesTheTopLivePanelThenTheExitDialog) {
   Frame();
   auto pressBack = [&] {
     Input::BeginFrame();
-    Input::SetKey(Key::Escape, true);
+    Input::SetAction(Action::Back, true, PressSource::Script);
     Frame();
     Input::BeginFrame();
-    Input::SetKey(Key::Escape, false);
+    Input::SetAction(Action::Back, false, PressSource::Script);
   };
   pressBack();
   EXPECT_FALSE(open->ActiveSelf());

@@ -82,7 +82,7 @@ class CarTest : public ::testing::Test {
     return *car;
   }
 
-  // One frame = one fixed step; keys are held for the frames given.
+  // One frame = one fixed step; actions are held for the frames given.
   void Steps(int n) {
     for (int i = 0; i < n; ++i) {
       Input::BeginFrame();
@@ -90,8 +90,8 @@ class CarTest : public ::testing::Test {
       world->Frame(0.02f);
     }
   }
-  void Hold(Key k) { Input::BeginFrame(); Input::SetKey(k, true); world->Frame(0.02f); }
-  void Release(Key k) { Input::BeginFrame(); Input::SetKey(k, false); world->Frame(0.02f); }
+  void Hold(Action a) { Input::BeginFrame(); Input::SetAction(a, true, PressSource::Script); world->Frame(0.02f); }
+  void Release(Action a) { Input::BeginFrame(); Input::SetAction(a, false, PressSource::Script); world->Frame(0.02f); }
 
   GameEngine& engine() { return *GameData::data->mGameEngine; }
   PlayerDataManager& player() { return *GameData::data->mPlayerDataManager; }

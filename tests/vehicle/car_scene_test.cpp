@@ -1,6 +1,10 @@
+#include <SDL.h>
+
 #include <cmath>
+#include <functional>
 
 #include "car_fixture.h"
+#include "vehicle/driving_buttons.h"
 
 namespace zx::test {
 namespace {
@@ -28,13 +32,87 @@ TEST_F(DrivingTest, WaitsForTheFirstInputThenDrives) {
   Steps(100);
   EXPECT_FALSE(engine().raceStarted);
   EXPECT_NEAR(car.transform().Position().x, 0, 0.05f);
-  Hold(Key::Right);
+  Hold(Action::Gas);
   EXPECT_TRUE(engine().raceStarted);
   Steps(150);
   EXPECT_GT(car.transform().Position().x, 20);
   EXPECT_GT(SpeedOf(car), 15);
   EXPECT_EQ(engine().failreason, FailReason::ENone);
   EXPECT_NEAR(car.transform().Position().z, 0, 1e-3f);
+}
+
+// Keys, gamepad, the on-screen button, the autopilot and scripts all press the one gas action,
+// and the pedal follows it at once.
+TEST_F(DrivingTest, EverySourceOfTheGasActionPressesTheGasPedal) {
+  auto* screen = world->Find("Controls")->GetComponent<ForwardButtonHandler>();
+  struct Source {
+    const char* name;
+    std::function<void(bool)> press;
+  };
+  const Source sources[] = {
+      {"right arrow", [](bool on) { Input::SetScancode(SDL_SCANCODE_RIGHT, on); }},
+      {"up arrow", [](bool on) { Input::SetScancode(SDL_SCANCODE_UP, on); }},
+      {"gamepad A", [](bool on) { Input::SetGamepadButton(SDL_CONTROLLER_BUTTON_A, on); }},
+      {"right trigger", [](bool on) { Input::SetGamepadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, on ? 1.0f : 0.0f); }},
+      {"stick right", [](bool on) { Input::SetGamepadAxis(SDL_CONTROLLER_AXIS_LEFTX, on ? 0.8f : 0.0f); }},
+      {"on-screen button", [screen](bool on) { screen->ButtonPressedOrReleased(on); }},
+      {"autopilot", [](bool on) { Input::SetAction(Action::Gas, on, PressSource::Autopilot); }},
+      {"script", [](bool on) { Input::SetAction(Action::Gas, on, PressSource::Script); }},
+  };
+  PlaceCar();
+  Steps(2);
+  for (const Source& s : sources) {
+    SCOPED_TRACE(s.name);
+    s.press(true);
+    EXPECT_TRUE(engine().pressingForwardButton);
+    EXPECT_FALSE(engine().pressingBackwardButton);
+    s.press(false);
+    EXPECT_FALSE(engine().pressingForwardButton);
+  }
+  Input::SetGamepadButton(SDL_CONTROLLER_BUTTON_X, true);
+  EXPECT_TRUE(engine().pressingFlipbackwardButton);
+}
+
+TEST_F(DrivingTest, LosingFocusLetsGoOfThePedalsAndTheCarRollsOut) {
+  GameObject& car = PlaceCar();
+  auto* controller = car.GetComponent<CarController>();
+  Input::SetScancode(SDL_SCANCODE_RIGHT, true);
+  Input::SetGamepadButton(SDL_CONTROLLER_BUTTON_Y, true);
+  Steps(120);
+  ASSERT_TRUE(engine().pressingForwardButton);
+  ASSERT_GT(controller->throttle, 0.5f);
+  Input::ReleaseAll();
+  EXPECT_FALSE(engine().pressingForwardButton);
+  EXPECT_FALSE(engine().pressingFlipforwardButton);
+  Steps(60);
+  EXPECT_EQ(controller->throttle, 0);
+}
+
+// A hidden button is no pedal; shown again while its action is held, it is pressed.
+TEST_F(DrivingTest, AHiddenButtonSetsNothingUntilShown) {
+  PlaceCar();
+  GameObject* controls = world->Find("Controls");
+  controls->SetActive(false);
+  Input::SetScancode(SDL_SCANCODE_LEFT, true);
+  Steps(2);
+  EXPECT_FALSE(engine().pressingBackwardButton);
+  controls->SetActive(true);
+  EXPECT_TRUE(engine().pressingBackwardButton);
+  Input::SetScancode(SDL_SCANCODE_LEFT, false);
+  EXPECT_FALSE(engine().pressingBackwardButton);
+}
+
+// The run's clearing of the pedals (finish, restart) holds until the player presses again.
+TEST_F(DrivingTest, AClearedPedalStaysClearedWhileTheKeyIsStillHeld) {
+  PlaceCar();
+  Input::SetScancode(SDL_SCANCODE_RIGHT, true);
+  Steps(2);
+  engine().ResetButtons();
+  Steps(2);
+  EXPECT_FALSE(engine().pressingForwardButton);
+  Input::SetScancode(SDL_SCANCODE_RIGHT, false);
+  Input::SetScancode(SDL_SCANCODE_RIGHT, true);
+  EXPECT_TRUE(engine().pressingForwardButton);
 }
 
 }  // namespace

@@ -32,12 +32,12 @@ TEST_F(GearboxCarTest, StartsOnTheFirstInputAndShiftsUpThroughItsGearsInItsLane)
   EXPECT_TRUE(controller->isAnyWheelOnGround);
   EXPECT_EQ(controller->currentGear, 1);
 
-  Hold(Key::Right);
+  Hold(Action::Gas);
   EXPECT_TRUE(engine().raceStarted);
   std::vector<int> gears{controller->currentGear};
   float lowest = car->transform().Position().y, highest = lowest;
   for (int i = 0; i < 750; ++i) {
-    Hold(Key::Right);
+    Hold(Action::Gas);
     if (controller->currentGear != gears.back()) gears.push_back(controller->currentGear);
     lowest = std::min(lowest, car->transform().Position().y);
     highest = std::max(highest, car->transform().Position().y);

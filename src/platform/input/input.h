@@ -1,20 +1,22 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/input/actions.h"
 #include "platform/math/vector.h"
 
 namespace zx {
 
-// The keys the game reads. Gamepad buttons and sticks map onto the same keys.
-enum class Key : int {
-  None, Left, Right, Up, Down, Space, LeftShift, X, Z, Q, Escape, Return, Backspace, F12, P, R, N, M,
-  Count
-};
+// Editing keys of text fields. Everything else the game reads is an action.
+enum class Key : int { None, Backspace, Return, Count };
+
+// Who presses an action without being a bound key or gamepad control. Scripts stand in for
+// the devices in tests; the on-screen buttons and the autopilot press what a player's finger
+// would.
+enum class PressSource : int { Script, Screen, Autopilot, Count };
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
@@ -29,6 +31,23 @@ struct Touch {
 // BeginFrame; a scripted source can stand in for the devices.
 class Input {
  public:
+  // Sizes of the device tables (SDL's scancodes, game-controller buttons and axes fit in them).
+  static constexpr int kScancodes = 512;
+  static constexpr int kGamepadButtons = 32;
+  static constexpr int kGamepadAxes = 8;
+  // How far a stick or trigger must move before it holds its action.
+  static constexpr float kAxisDeadZone = 12000.0f / 32767.0f;
+
+  // Held by any source, went down since the last BeginFrame, came up since then.
+  static bool GetAction(Action a);
+  static bool GetActionDown(Action a);
+  static bool GetActionUp(Action a);
+  // Held on the keyboard or gamepad (or by a script standing in for them), not on the screen
+  // or by the autopilot.
+  static bool GetActionOnDevice(Action a);
+  // 0..1: how far a bound stick or trigger is pushed past its dead zone; 1 while held otherwise.
+  static float ActionValue(Action a);
+
   static bool GetKey(Key k);
   static bool GetKeyDown(Key k);
   static bool GetKeyUp(Key k);
@@ -40,12 +59,17 @@ class Input {
   static const Touch& GetTouch(int i);
   static const std::vector<Touch>& Touches();
   static Vector3 Acceleration();  // in g; zero without a sensor
-  static bool BackPressed() { return GetKeyDown(Key::Escape); }
+  static bool BackPressed() { return GetActionDown(Action::Back); }
   static const std::string& TextTyped();  // text entered this frame
   static float ScrollDelta();
 
   // Feeding side.
   static void BeginFrame();  // ends the previous frame's down/up edges
+  static void SetAction(Action a, bool held, PressSource source);
+  static void SetScancode(int scancode, bool held);
+  static void SetGamepadButton(int button, bool held);
+  static void SetGamepadAxis(int axis, float value);  // -1..1, triggers 0..1
+  static void ReleaseGamepad();                       // unplugged: nothing it held stays held
   static void SetKey(Key k, bool held);
   static void SetMouseButton(int button, bool held);
   static void SetMousePosition(Vector2 p);
@@ -53,19 +77,44 @@ class Input {
   static void SetAcceleration(Vector3 a);
   static void AddText(const std::string& text);
   static void AddScroll(float delta);
-  static void ReleaseAll();  // focus lost: nothing stays held
+  // Focus lost: nothing a device, the screen or a script held stays held. The autopilot is not
+  // a hand on the keyboard and keeps what it presses.
+  static void ReleaseAll();
+  // Back to the start-up state, built-in bindings included. Watches stay.
   static void Reset();
+  // Tells the watches of every action whose held state changed since they were last told
+  // (the feeding calls do this themselves; bindings call it when they change).
+  static void Announce();
 };
 
-// Drives the input from a script: a list of (frame, key, held) changes, or a callback each
-// frame. Tests and the autopilot use it instead of devices.
+// Calls back the moment an action goes down or up: inside the event, script step or autopilot
+// step that changed it, so a reader sees the change before anything later in the same step.
+// A copy starts unwatched; the destructor stops.
+class ActionWatch {
+ public:
+  using OnChange = std::function<void(bool held)>;
+  ActionWatch() = default;
+  ActionWatch(const ActionWatch&) {}
+  ActionWatch& operator=(const ActionWatch&) { return *this; }
+  ~ActionWatch() { Stop(); }
+
+  void Start(Action a, OnChange onChange);
+  void Stop();
+  bool Watching() const { return id_ != 0; }
+
+ private:
+  int id_ = 0;
+};
+
+// Drives actions from a script: a list of (frame, action, held) changes. Tests use it in place
+// of the keyboard and gamepad.
 class ScriptedInput {
  public:
-  struct Change { int64_t frame; Key key; bool held; };
-  void Add(int64_t frame, Key key, bool held) { changes_.push_back({frame, key, held}); }
-  void Hold(int64_t fromFrame, int64_t toFrame, Key key) {
-    Add(fromFrame, key, true);
-    Add(toFrame, key, false);
+  struct Change { int64_t frame; Action action; bool held; };
+  void Add(int64_t frame, Action action, bool held) { changes_.push_back({frame, action, held}); }
+  void Hold(int64_t fromFrame, int64_t toFrame, Action action) {
+    Add(fromFrame, action, true);
+    Add(toFrame, action, false);
   }
   // Applies the changes due at `frame`; call right after Input::BeginFrame.
   void Apply(int64_t frame) const;

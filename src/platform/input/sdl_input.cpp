@@ -8,51 +8,20 @@ namespace zx {
 
 namespace {
 
-Key FromScancode(SDL_Scancode sc) {
+// Text fields read these two themselves; everything else goes through the bindings.
+Key EditingKey(SDL_Scancode sc) {
   switch (sc) {
-    case SDL_SCANCODE_LEFT: return Key::Left;
-    case SDL_SCANCODE_RIGHT: return Key::Right;
-    case SDL_SCANCODE_UP: return Key::Up;
-    case SDL_SCANCODE_DOWN: return Key::Down;
-    case SDL_SCANCODE_SPACE: return Key::Space;
-    case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
-    case SDL_SCANCODE_X: return Key::X;
-    case SDL_SCANCODE_Z: return Key::Z;
-    case SDL_SCANCODE_Q: return Key::Q;
-    case SDL_SCANCODE_ESCAPE: return Key::Escape;
-    case SDL_SCANCODE_AC_BACK: return Key::Escape;
     case SDL_SCANCODE_RETURN: return Key::Return;
     case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
-    case SDL_SCANCODE_F12: return Key::F12;
-    case SDL_SCANCODE_P: return Key::P;
-    case SDL_SCANCODE_R: return Key::R;
-    case SDL_SCANCODE_N: return Key::N;
-    case SDL_SCANCODE_M: return Key::M;
     default: return Key::None;
   }
 }
 
-// Gamepad: d-pad as arrows, A gas (Right), B brake (Left), X and Y the flips (Z, X),
-// right shoulder nitro (Left Shift), back button as Escape.
-Key FromButton(Uint8 button) {
-  switch (button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::Left;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::Right;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::Up;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::Down;
-    case SDL_CONTROLLER_BUTTON_A: return Key::Right;
-    case SDL_CONTROLLER_BUTTON_B: return Key::Left;
-    case SDL_CONTROLLER_BUTTON_X: return Key::Z;
-    case SDL_CONTROLLER_BUTTON_Y: return Key::X;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return Key::LeftShift;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return Key::Space;
-    case SDL_CONTROLLER_BUTTON_BACK: return Key::Escape;
-    case SDL_CONTROLLER_BUTTON_START: return Key::Escape;
-    default: return Key::None;
-  }
-}
+static_assert(SDL_NUM_SCANCODES <= Input::kScancodes);
+static_assert(SDL_CONTROLLER_BUTTON_MAX <= Input::kGamepadButtons);
+static_assert(SDL_CONTROLLER_AXIS_MAX <= Input::kGamepadAxes);
 
-constexpr int kStickDeadZone = 12000;
+constexpr float kAxisRange = 32767.0f;
 
 }  // namespace
 
@@ -65,12 +34,7 @@ void SdlInput::Open() {
   if (const char* file = std::getenv("SDL_GAMECONTROLLERCONFIG_FILE"); file && *file) {
     SDL_GameControllerAddMappingsFromFile(file);
   }
-  for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-    if (SDL_IsGameController(i)) {
-      OpenController(i);
-      break;
-    }
-  }
+  OpenFirstController();
   for (int i = 0; i < SDL_NumSensors(); ++i) {
     if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {
       accel_ = SDL_SensorOpen(i);
@@ -79,20 +43,24 @@ void SdlInput::Open() {
   }
 }
 
+void SdlInput::OpenFirstController() {
+  for (int i = 0; i < SDL_NumJoysticks() && !controller_; ++i) {
+    if (SDL_IsGameController(i)) OpenController(i);
+  }
+}
+
 void SdlInput::OpenController(int index) {
   if (controller_) return;
   controller_ = SDL_GameControllerOpen(index);
 }
 
-void SdlInput::SetGamepadAxis(SDL_GameControllerAxis axis, int value) {
-  if (axis == SDL_CONTROLLER_AXIS_LEFTX) {
-    Input::SetKey(Key::Left, value < -kStickDeadZone);
-    Input::SetKey(Key::Right, value > kStickDeadZone);
-  } else if (axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
-    Input::SetKey(Key::Right, value > kStickDeadZone);
-  } else if (axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT) {
-    Input::SetKey(Key::Left, value > kStickDeadZone);
-  }
+// The one gamepad in use went away: what it held is let go, and another one plugged in takes over.
+void SdlInput::ControllerRemoved(SDL_JoystickID id) {
+  if (!controller_ || SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_)) != id) return;
+  SDL_GameControllerClose(controller_);
+  controller_ = nullptr;
+  Input::ReleaseGamepad();
+  OpenFirstController();
 }
 
 bool SdlInput::Handle(const SDL_Event& e, int windowHeight) {
@@ -101,7 +69,9 @@ bool SdlInput::Handle(const SDL_Event& e, int windowHeight) {
     case SDL_QUIT: return false;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      if (!e.key.repeat) Input::SetKey(FromScancode(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
+      if (e.key.repeat) break;
+      Input::SetScancode(e.key.keysym.scancode, e.type == SDL_KEYDOWN);
+      Input::SetKey(EditingKey(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
       break;
     case SDL_TEXTINPUT: Input::AddText(e.text.text); break;
     case SDL_MOUSEMOTION:
@@ -130,21 +100,17 @@ bool SdlInput::Handle(const SDL_Event& e, int windowHeight) {
       break;
     }
     case SDL_CONTROLLERDEVICEADDED: OpenController(e.cdevice.which); break;
-    case SDL_CONTROLLERDEVICEREMOVED:
-      if (controller_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_)) == e.cdevice.which) {
-        SDL_GameControllerClose(controller_);
-        controller_ = nullptr;
-        Input::ReleaseAll();
-      }
-      break;
+    case SDL_CONTROLLERDEVICEREMOVED: ControllerRemoved(e.cdevice.which); break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-      Input::SetKey(FromButton(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN);
+      Input::SetGamepadButton(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
       break;
     case SDL_CONTROLLERAXISMOTION:
-      SetGamepadAxis(static_cast<SDL_GameControllerAxis>(e.caxis.axis), e.caxis.value);
+      Input::SetGamepadAxis(e.caxis.axis, static_cast<float>(e.caxis.value) / kAxisRange);
       break;
     case SDL_WINDOWEVENT:
+      // Key-up events go to whichever window has focus: without this a key let go elsewhere
+      // would stay held here.
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Input::ReleaseAll();
       break;
     default: break;

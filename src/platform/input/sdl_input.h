@@ -4,8 +4,9 @@
 
 namespace zx {
 
-// Turns SDL events into the input state: keyboard, mouse, touch, gamepads (SDL's own mapping
-// data, plus the file named by SDL_GAMECONTROLLERCONFIG_FILE) and the accelerometer.
+// Turns SDL events into the input state: keyboard, mouse, touch, one gamepad at a time (SDL's
+// own mapping data, plus the file named by SDL_GAMECONTROLLERCONFIG_FILE) and the accelerometer.
+// Keys and gamepad controls are kept as they are; the bindings turn them into actions.
 class SdlInput {
  public:
   SdlInput() = default;
@@ -20,8 +21,9 @@ class SdlInput {
   void Poll();
 
  private:
+  void OpenFirstController();
   void OpenController(int index);
-  void SetGamepadAxis(SDL_GameControllerAxis axis, int value);
+  void ControllerRemoved(SDL_JoystickID id);
   SDL_GameController* controller_ = nullptr;
   SDL_Sensor* accel_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <optional>
 
+#include "platform/input/bindings.h"
 #include "platform/input/input.h"
 #include "platform/input/sdl_input.h"
 #include "platform/prefs/prefs.h"
@@ -128,6 +129,7 @@ int RunGame(const RunOptions& o) {
   SdlInput sdlInput;
   sdlInput.Open();
   Input::Reset();
+  InputBindings::Load(paths::ContentRoot() / "config" / "input.json");
 
   AppInfo::SetScreenSize(window.Width(), window.Height());
   World world;
@@ -166,7 +168,7 @@ int RunGame(const RunOptions& o) {
 
     bool last_frame = gQuit || (o.maxFrames >= 0 && frame >= o.maxFrames) ||
                       (o.maxSeconds >= 0 && Time::UnscaledNow() >= o.maxSeconds);
-    if (Input::GetKeyDown(Key::F12)) {
+    if (Input::GetActionDown(Action::Screenshot)) {
       SaveScreenshot(paths::Current().data / ("screenshot-" + files::UtcStamp() + ".png"), window);
     }
     if (last_frame && !o.screenshot.empty()) {
