@@ -41,9 +41,5 @@ inline Vector3 AbsScale(const Vector3& s) { return {std::fabs(s.x), std::fabs(s.
 // The shape class of a collider, found once: its dynamic type never changes.
 int ShapeClassOf(const Collider& c);
 ShapeKey KeyOf(const ColliderState& c, bool forMovingBody);
-// KeyOf(c, forMovingBody) == c.key, without building the key: this runs for every collider
-// every step. The key was built by KeyOf for the same class, so the fields it leaves at their
-// defaults are equal on both sides.
-bool KeyStillHolds(const ColliderState& c, bool forMovingBody, bool scaleKnown);
 
 }  // namespace zx::detail

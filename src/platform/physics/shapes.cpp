@@ -114,35 +114,6 @@ int ShapeClassOf(const Collider& c) {
 
 ShapeKey KeyOf(const ColliderState& c, bool forMovingBody) { return KeyOf(*c.collider, c.shapeKind, forMovingBody); }
 
-bool KeyStillHolds(const ColliderState& c, bool forMovingBody, bool scaleKnown) {
-  const ShapeKey& k = c.key;
-  const Collider& col = *c.collider;
-  if (col.isTrigger != k.isTrigger) return false;
-  switch (c.shapeKind) {
-    case 0: {
-      const auto& box = static_cast<const BoxCollider&>(col);
-      if (k.kind != 0 || !(box.center == k.center) || !(box.size == k.size)) return false;
-      break;
-    }
-    case 1: {
-      const auto& sphere = static_cast<const SphereCollider&>(col);
-      if (k.kind != 1 || !(sphere.center == k.center) || sphere.radius != k.radius) return false;
-      break;
-    }
-    case 2: {
-      const auto& capsule = static_cast<const CapsuleCollider&>(col);
-      if (k.kind != 2 || !(capsule.center == k.center) || capsule.radius != k.radius || capsule.height != k.height ||
-          std::clamp(capsule.direction, 0, 2) != k.direction) {
-        return false;
-      }
-      break;
-    }
-    default:
-      return KeyOf(c, forMovingBody) == k;
-  }
-  return scaleKnown || AbsScale(c.transform->LossyScale()) == k.scale;
-}
-
 void PhysicsImpl::BuildShape(ColliderState& c, bool forMovingBody) {
   const Collider& col = *c.collider;
   ShapeKey k = KeyOf(c, forMovingBody);

@@ -1,5 +1,5 @@
-// One fixed step, and what runs after Bullet's: the swept clamp, axis locks and the pose
-// written back to the Transform.
+// One fixed step: the check of every collider's shape key before it, and what runs after
+// Bullet's: the swept clamp, axis locks and the pose written back to the Transform.
 
 #include <algorithm>
 
@@ -8,6 +8,42 @@
 namespace zx {
 
 using namespace detail;
+
+namespace {
+
+// KeyOf(c, forMovingBody) == c.key, without building the key: this runs for every collider
+// every step. The key was built by KeyOf for the same class, so the fields it leaves at their
+// defaults are equal on both sides.
+bool KeyStillHolds(const ColliderState& c, bool forMovingBody, bool scaleKnown) {
+  const ShapeKey& k = c.key;
+  const Collider& col = *c.collider;
+  if (col.isTrigger != k.isTrigger) return false;
+  switch (c.shapeKind) {
+    case 0: {
+      const auto& box = static_cast<const BoxCollider&>(col);
+      if (k.kind != 0 || !(box.center == k.center) || !(box.size == k.size)) return false;
+      break;
+    }
+    case 1: {
+      const auto& sphere = static_cast<const SphereCollider&>(col);
+      if (k.kind != 1 || !(sphere.center == k.center) || sphere.radius != k.radius) return false;
+      break;
+    }
+    case 2: {
+      const auto& capsule = static_cast<const CapsuleCollider&>(col);
+      if (k.kind != 2 || !(capsule.center == k.center) || capsule.radius != k.radius || capsule.height != k.height ||
+          std::clamp(capsule.direction, 0, 2) != k.direction) {
+        return false;
+      }
+      break;
+    }
+    default:
+      return KeyOf(c, forMovingBody) == k;
+  }
+  return scaleKnown || AbsScale(c.transform->LossyScale()) == k.scale;
+}
+
+}  // namespace
 
 void PhysicsWorld::FixedStep(float dt) {
   PhysicsImpl& im = *impl_;
