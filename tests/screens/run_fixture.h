@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/game_types.h"
 #include "content/sounds/sounds.h"
 #include "core/analytics.h"
 #include "core/game_data.h"
@@ -24,6 +23,7 @@
 #include "platform/storage/log.h"
 #include "platform/storage/paths.h"
 #include "platform/time/time.h"
+#include "support/game_types.h"
 #include "support/test_support.h"
 #include "vehicle/level_run.h"
 
@@ -37,7 +37,7 @@ struct RecordedAnalytics : Analytics {
 };
 
 inline void RegisterEverything() {
-  RegisterGameTypes();
+  RegisterSceneGameTypes();
   RegisterSynthesizedClips();
 }
 

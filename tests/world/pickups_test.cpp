@@ -4,7 +4,6 @@
 
 #include "core/game_data.h"
 #include "core/game_engine.h"
-#include "app/game_types.h"
 #include "content/sounds/sounds.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
@@ -16,6 +15,7 @@
 #include "platform/storage/paths.h"
 #include "platform/time/time.h"
 #include "playerdata/player_data_manager.h"
+#include "support/game_types.h"
 #include "support/test_support.h"
 #include "vehicle/car_health_handler.h"
 #include "world/coins.h"
@@ -29,7 +29,7 @@ class PickupTest : public ::testing::Test {
   void SetUp() override {
     setenv("ALSOFT_DRIVERS", "null", 0);
     log::SetQuiet(true);
-    RegisterGameTypes();
+    RegisterCarTypes();
     RegisterSynthesizedClips();
     paths::SetFolders({dir.path() / "data", dir.path() / "config", dir.path() / "state"});
     std::filesystem::create_directories(dir.path() / "data");

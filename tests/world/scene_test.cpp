@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "cameras/car_camera.h"
-#include "app/game_types.h"
 #include "core/analytics.h"
 #include "core/game_data.h"
 #include "core/game_engine.h"
@@ -20,6 +19,7 @@
 #include "platform/storage/paths.h"
 #include "platform/time/time.h"
 #include "playerdata/player_data_manager.h"
+#include "support/game_types.h"
 #include "support/test_support.h"
 #include "world/autopilot.h"
 
@@ -31,7 +31,7 @@ class LevelSceneTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     log::SetQuiet(true);
-    RegisterGameTypes();
+    RegisterSceneGameTypes();
   }
   void SetUp() override {
     paths::SetFolders({dir.path() / "data", dir.path() / "config", dir.path() / "state"});
