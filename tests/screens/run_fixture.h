@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/sounds/sounds.h"
+#include "game_types.h"
 #include "core/analytics.h"
 #include "core/game_data.h"
 #include "core/game_engine.h"
@@ -23,7 +24,6 @@
 #include "platform/storage/log.h"
 #include "platform/storage/paths.h"
 #include "platform/time/time.h"
-#include "support/game_types.h"
 #include "support/test_support.h"
 #include "vehicle/level_run.h"
 

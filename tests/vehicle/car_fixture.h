@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "car_types.h"
 #include "core/game_data.h"
 #include "core/game_engine.h"
 #include "playerdata/player_data_manager.h"
@@ -17,7 +18,6 @@
 #include "platform/storage/log.h"
 #include "platform/storage/paths.h"
 #include "platform/time/time.h"
-#include "support/game_types.h"
 #include "support/test_support.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/car_health_handler.h"

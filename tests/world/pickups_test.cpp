@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "../vehicle/car_types.h"
 #include "core/game_data.h"
 #include "core/game_engine.h"
 #include "content/sounds/sounds.h"
@@ -15,7 +16,6 @@
 #include "platform/storage/paths.h"
 #include "platform/time/time.h"
 #include "playerdata/player_data_manager.h"
-#include "support/game_types.h"
 #include "support/test_support.h"
 #include "vehicle/car_health_handler.h"
 #include "world/coins.h"

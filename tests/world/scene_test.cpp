@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "../screens/game_types.h"
 #include "cameras/car_camera.h"
 #include "core/analytics.h"
 #include "core/game_data.h"
@@ -19,7 +20,6 @@
 #include "platform/storage/paths.h"
 #include "platform/time/time.h"
 #include "playerdata/player_data_manager.h"
-#include "support/game_types.h"
 #include "support/test_support.h"
 #include "world/autopilot.h"
 
