@@ -6,6 +6,14 @@ function(zx_warnings target)
   if(ZX_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  # GCC 12 at -O3 (the Release build) inlines std::string far enough to report copying a
+  # one-character literal, as in `s = "a"` or `"-" + std::string(x)`, as an overlapping memcpy.
+  # Those reports are false and come from its own string code, so only that build skips
+  # -Wrestrict; the presets' -O2 and -O0 builds keep it.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-Wno-restrict>)
+  endif()
 endfunction()
 
 # zx_library(NAME DIR <folder> [DEPS <targets...>])
