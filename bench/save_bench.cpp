@@ -8,8 +8,10 @@
 
 #include "core/game_data.h"
 #include "levels/level_data_manager.h"
+#include "levels/register.h"
 #include "playerdata/local_data_manager.h"
 #include "playerdata/player_data_manager.h"
+#include "playerdata/register.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/world.h"
 #include "platform/storage/log.h"
@@ -20,6 +22,8 @@ namespace {
 struct Game {
   Game() {
     zx::log::SetQuiet(true);
+    zx::RegisterLevelTypes();
+    zx::RegisterPlayerDataTypes();
     folder = std::filesystem::temp_directory_path() / ("zx-save-bench-" + std::to_string(::getpid()));
     zx::paths::SetFolders({folder / "data", folder / "config", folder / "state"});
     zx::Prefs::Open(folder / "config" / "prefs.json");

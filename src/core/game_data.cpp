@@ -4,15 +4,10 @@
 #include <cmath>
 #include <ctime>
 
-#include "audio/music_player.h"
-#include "audio/sfx_player.h"
 #include "core/game_engine.h"
+#include "core/manager_links.h"
 #include "core/res.h"
 #include "core/settings.h"
-#include "levels/level_data_manager.h"
-#include "playerdata/local_data_manager.h"
-#include "playerdata/local_data_manager_old.h"
-#include "playerdata/player_data_manager.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
 #include "platform/storage/log.h"
@@ -38,39 +33,42 @@ void GameData::Awake() {
   World::Current()->DontDestroyOnLoad(&gameObject());
   data = this;
   AddManagers();
-  mLevelDataManager->Initialize();
-  LocalDataManager& store = LocalDataManager::Instance();
-  if (!store.MergeDone()) {
-    mLocalDataManagerOLD_DONT_USE_ANYMORE->MergeToNew();
-    store.SetMergeDone(true);
-  }
-  mPlayerDataManager->Init();
+  if (const LevelLink* levels = LevelLink::ForHub()) levels->InitializeLevels();
+  if (const PlayerLink* player = PlayerLink::ForHub()) player->LoadPlayer(*this);
   mGameEngine->Init();
-  mSFXPlayer->Init();
+  if (const SoundLink* sound = SoundLink::ForHub()) sound->InitEffects();
 }
 
 void GameData::Start() {
   if (data != this) return;
   Time::SetTimeScale(1);
   mSettings->Init();
-  mMusicPlayer->Init();
-  LocalDataManager::Instance().Save();
+  if (const SoundLink* sound = SoundLink::ForHub()) sound->InitMusic();
+  if (const PlayerLink* player = PlayerLink::ForHub()) player->Save();
 }
 
 void GameData::OnDestroy() {
   if (data == this) data = nullptr;
 }
 
+// The managers of the libraries above this one come through their links, in the same order.
 void GameData::AddManagers() {
   GameObject& self = gameObject();
-  mPlayerDataManager = self.AddComponent<PlayerDataManager>();
+  const PlayerLink* player = PlayerLink::current;
+  const LevelLink* levels = LevelLink::current;
+  const SoundLink* sound = SoundLink::current;
+  if (!player || !levels || !sound) {
+    log::Info(std::string("GameData: starting without") + (levels ? "" : " the level catalogue") +
+              (player ? "" : " the player data") + (sound ? "" : " the sound players") +
+              ", whose library registered no link");
+  }
+  if (player) player->AddPlayerDataManager(*this);
   AddRegisteredComponent("TrackDataManager");
-  mLevelDataManager = self.AddComponent<LevelDataManager>();
-  mLocalDataManagerOLD_DONT_USE_ANYMORE = self.AddComponent<LocalDataManagerOLD>();
+  if (levels) levels->AddLevelDataManager(*this);
+  if (player) player->AddLegacySaveReader(*this);
   mGameEngine = self.AddComponent<GameEngine>();
   mSettings = self.AddComponent<Settings>();
-  mMusicPlayer = self.AddComponent<MusicPlayer>();
-  mSFXPlayer = self.AddComponent<sfxPlayer>();
+  if (sound) sound->AddSoundPlayers(*this);
   mResources = self.GetComponent<Res>();
   if (!mResources) mResources = self.AddComponent<Res>();
 }
@@ -124,7 +122,8 @@ int32_t GameData::GetImprovementCost(ShopItem theItem, float level) const {
   bool inRange = level >= 0 && level < 1;
   if (theItem == ShopItem::ShopNitro) return inRange ? 30 : 0;
   int32_t base = inRange ? BasePrice(theItem, level) : 0;
-  int32_t car = mPlayerDataManager ? mPlayerDataManager->selectedCar : 0;
+  const PlayerLink* player = PlayerLink::ForHub();
+  int32_t car = player ? player->SelectedCar() : 0;
   if (car == 1) return base * 2 - 200;
   if (car == 4) return base * 3 - 400;
   if (car == 2 || car == 3 || (car >= 5 && car <= 8)) return base * 2 - 100;
@@ -134,7 +133,10 @@ int32_t GameData::GetImprovementCost(ShopItem theItem, float level) const {
 int32_t GameData::GetSellCostCoins(ShopItem theItem) const { return GetImprovementCost(theItem, 0.1f) / 2; }
 
 int32_t GameData::GetImprovementCostCoins(ShopItem theItem) const {
-  if (theItem == ShopItem::ShopMagnet) return 400 + 200 * (mPlayerDataManager ? mPlayerDataManager->selectedMagnet : 0);
+  if (theItem == ShopItem::ShopMagnet) {
+    const PlayerLink* player = PlayerLink::ForHub();
+    return 400 + 200 * (player ? player->SelectedMagnet() : 0);
+  }
   return theItem == ShopItem::ShopNitro ? 30 : 0;
 }
 

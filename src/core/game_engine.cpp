@@ -1,12 +1,8 @@
 #include "core/game_engine.h"
 
-#include "audio/music_player.h"
-#include "audio/sfx_player.h"
 #include "core/game_data.h"
+#include "core/manager_links.h"
 #include "core/settings.h"
-#include "levels/level_data_manager.h"
-#include "playerdata/local_data_manager.h"
-#include "playerdata/player_data_manager.h"
 #include "platform/input/input.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
@@ -17,9 +13,9 @@ namespace zx {
 namespace {
 
 GameData* Hub() { return GameData::data; }
-PlayerDataManager* Player() { return Hub() ? Hub()->mPlayerDataManager : nullptr; }
-LevelDataManager* Levels() { return Hub() ? Hub()->mLevelDataManager : nullptr; }
-MusicPlayer* Music() { return Hub() ? Hub()->mMusicPlayer : nullptr; }
+const PlayerLink* Player() { return PlayerLink::ForHub(); }
+const LevelLink* Levels() { return LevelLink::ForHub(); }
+const SoundLink* Sound() { return SoundLink::ForHub(); }
 Settings* Prefs() { return Hub() ? Hub()->mSettings : nullptr; }
 
 int ActiveIndex() { return World::Current()->Scenes().ActiveIndex(); }
@@ -45,7 +41,7 @@ void GameEngine::Init() {
   exitCanvas = FindObject("ExitCanvas");
 }
 
-float GameEngine::GoalTime() const { return Levels() ? Levels()->GetGoalTime() : 0.0f; }
+float GameEngine::GoalTime() const { return Levels() ? Levels()->GoalTime() : 0.0f; }
 
 void GameEngine::ResetSingleRunStats() {
   singleRunCoins = 0;
@@ -93,7 +89,7 @@ void GameEngine::StartArenaRace() {
 void GameEngine::recordWinnerTime() {
   raceWinnerTime = secondsSinceRaceStart;
   raceStarted = false;
-  if (Music()) Music()->ResumeMusic();
+  if (Sound()) Sound()->ResumeMusic();
 }
 
 int32_t GameEngine::AmountOfStars() const {
@@ -105,13 +101,13 @@ int32_t GameEngine::AmountOfStars() const {
 
 int32_t GameEngine::CalculateNotesBonus() const {
   if (AmountOfStars() != 3 || !Levels()) return 0;
-  Theme theme = Levels()->CurrentTheme;
+  Theme theme = Levels()->CurrentTheme();
   return theme == Theme::EArizona || theme == Theme::ECity ? 1 : 2;
 }
 
 void GameEngine::SetLevelFinished() {
-  LevelDataManager* levels = Levels();
-  PlayerDataManager* player = Player();
+  const LevelLink* levels = Levels();
+  const PlayerLink* player = Player();
   if (!levels || !player) return;
   if (!levelFinished) {
     pressingNitroButton = false;
@@ -120,32 +116,33 @@ void GameEngine::SetLevelFinished() {
     levelFinished = true;
     raceStarted = false;
     int32_t stars = AmountOfStars();
-    if (stars > levels->GetCurrentLevelStars()) {
+    if (stars > levels->CurrentLevelStars()) {
       levels->SetCurrentLevelStars(stars);
       shouldYouGiveNotesBonus = stars == 3;
     }
-    if (shouldYouGiveNotesBonus) player->notes += CalculateNotesBonus();
+    if (shouldYouGiveNotesBonus) player->Notes() += CalculateNotesBonus();
     ClearMovementButtons();
   }
-  levels->GoThroughLevelsAndOpenIfNecessary();
-  levels->OpenFirstLevels();
-  LocalDataManager::Instance().Save();
+  levels->OpenEarnedLevels();
+  player->Save();
 }
 
 void GameEngine::AddNitroBonus() {
-  PlayerDataManager* player = Player();
+  const PlayerLink* player = Player();
   if (!player) return;
+  float& nitro = player->NitroLevel();
   nitroBonusAdded = true;
-  nitroAmountBeforeBonus = player->nitroLevel;
-  player->nitroLevel += 1;
+  nitroAmountBeforeBonus = nitro;
+  nitro += 1;
 }
 
 void GameEngine::TakeBackNitroBonus() {
-  PlayerDataManager* player = Player();
+  const PlayerLink* player = Player();
   if (!player) return;
-  if (nitroBonusAdded && nitroAmountBeforeBonus < player->nitroLevel) player->nitroLevel = nitroAmountBeforeBonus;
+  float& nitro = player->NitroLevel();
+  if (nitroBonusAdded && nitroAmountBeforeBonus < nitro) nitro = nitroAmountBeforeBonus;
   nitroBonusAdded = false;
-  if (player->nitroLevel < 0) player->nitroLevel = 0;
+  if (nitro < 0) nitro = 0;
 }
 
 void GameEngine::LevelRestartPressed() {
@@ -156,15 +153,15 @@ void GameEngine::LevelRestartPressed() {
   secondsSinceRaceStart = 0;
   raceWinnerTime = 0;
   ClearMovementButtons();
-  if (Music()) Music()->StopMusic();
+  if (Sound()) Sound()->StopMusic();
 }
 
 void GameEngine::SetTemporaryValuesBackToNormal() {
-  if (Player()) Player()->useTemporaryPart = false;
+  if (Player()) Player()->UseTemporaryPart() = false;
 }
 
 void GameEngine::PlayButtonSound(int sound) {
-  if (Hub() && Hub()->mSFXPlayer) Hub()->mSFXPlayer->PlaySound(sound);
+  if (Sound()) Sound()->PlaySound(sound);
 }
 
 bool GameEngine::IsItLoadingScreen() const { return ActiveIndex() == 0; }
@@ -176,11 +173,11 @@ bool GameEngine::IsItArenaLevel() const {
 }
 
 bool GameEngine::IsItRacingLevel() const {
-  LevelDataManager* levels = Levels();
+  const LevelLink* levels = Levels();
   if (!levels) return false;
-  if (levels->CurrentTheme == Theme::ERacing) return true;
-  if (levels->CurrentTheme != Theme::EApocalypse) return false;
-  switch (levels->CurrentLevel) {
+  if (levels->CurrentTheme() == Theme::ERacing) return true;
+  if (levels->CurrentTheme() != Theme::EApocalypse) return false;
+  switch (levels->CurrentLevel()) {
     case 1: case 2: case 5: case 6: case 7: case 9: return true;
     default: return false;
   }
@@ -230,9 +227,10 @@ void GameEngine::HandleBackKey() {
 
 void GameEngine::ArenaTutorialDuty() {
   Settings* settings = Prefs();
-  PlayerDataManager* player = Player();
-  if (!settings || !player || settings->arenaTutorialShown || !Levels()->IsArenaUnlocked()) return;
-  if (player->trophies != 0) {
+  const PlayerLink* player = Player();
+  const LevelLink* levels = Levels();
+  if (!settings || !player || !levels || settings->arenaTutorialShown || !levels->IsArenaUnlocked()) return;
+  if (player->Trophies() != 0) {
     settings->SetArenaTutorialShown();
     return;
   }
@@ -242,17 +240,17 @@ void GameEngine::ArenaTutorialDuty() {
   startingTutorial = true;
   waitUntilArenaTutorial -= Time::DeltaTime();
   if (waitUntilArenaTutorial >= 0) return;
-  if (player->notes <= 0) player->notes = 1;
+  if (player->Notes() <= 0) player->Notes() = 1;
   tutorialCanvas->SendMessage("StartTutorial", 1);
   settings->SetArenaTutorialShown();
 }
 
 void GameEngine::UpgradeTutorialDuty() {
   Settings* settings = Prefs();
-  PlayerDataManager* player = Player();
+  const PlayerLink* player = Player();
   if (!settings || !player || settings->showedUpgradeTutorial) return;
   bool firstEngineOnly = player->UpgradeStatus(0, 0) == 0 && player->UpgradeStatus(0, 1) == -2;
-  if (!firstEngineOnly || player->coins <= 60) {
+  if (!firstEngineOnly || player->Coins() <= 60) {
     settings->SetUpgradeTutorialShown();
     return;
   }

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "audio/music_player.h"
 #include "core/game_data.h"
 #include "core/game_engine.h"
-#include "levels/level_data_manager.h"
+#include "core/manager_links.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene_file.h"
 #include "platform/scene/scene_manager.h"
@@ -16,8 +15,6 @@
 #include "platform/time/time.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/widgets.h"
-#include "playerdata/local_data_manager.h"
-#include "playerdata/player_data_manager.h"
 
 namespace zx {
 
@@ -28,8 +25,6 @@ constexpr int32_t kTwentyLayoutScene = 6;
 constexpr float kSpinDegreesPerSecond = 200;
 
 GameEngine* Engine() { return GameData::data ? GameData::data->mGameEngine : nullptr; }
-PlayerDataManager* Player() { return GameData::data ? GameData::data->mPlayerDataManager : nullptr; }
-LevelDataManager* Levels() { return GameData::data ? GameData::data->mLevelDataManager : nullptr; }
 
 }  // namespace
 
@@ -57,9 +52,11 @@ void LoadingScreen::Start() {
     hintText->text = hintStrings[static_cast<size_t>(Random::Range(0, static_cast<int>(hintStrings.size())))];
   }
   if (engine) engine->resetRacingTimers();
-  if (PlayerDataManager* player = Player()) {
-    auto car = static_cast<size_t>(std::max(0, player->selectedCar));
-    if (car >= player->carsOpen.size() || !player->carsOpen[car]) player->selectedCar = 0;
+  if (const PlayerLink* player = PlayerLink::ForHub()) {
+    int32_t& selected = player->SelectedCar();
+    const std::vector<bool>& open = player->CarsOpen();
+    auto car = static_cast<size_t>(std::max(0, selected));
+    if (car >= open.size() || !open[car]) selected = 0;
   }
   if (ArizonaBG) {
     ArizonaBG->gameObject().SetActive(false);
@@ -67,11 +64,11 @@ void LoadingScreen::Start() {
   }
   if (engine && loadTheLevel > kMainMenu) engine->lastOpenedLevelSceneNumber = loadTheLevel;
   StartRoutine(LoadSequence());
-  if (GameData::data && GameData::data->mMusicPlayer) {
+  if (const SoundLink* sound = SoundLink::ForHub()) {
     if (loadTheLevel == kMainMenu) {
-      GameData::data->mMusicPlayer->ResumeMusic();
+      sound->ResumeMusic();
     } else {
-      GameData::data->mMusicPlayer->StopMusic();
+      sound->StopMusic();
     }
   }
   startdone = true;
@@ -79,19 +76,21 @@ void LoadingScreen::Start() {
 
 void LoadingScreen::FirstLaunch() {
   Prefs::SetInt(kFirstLaunchKey, 0);
-  LevelDataManager* levels = Levels();
+  const LevelLink* levels = LevelLink::ForHub();
   GameEngine* engine = Engine();
   if (levels) {
-    levels->CurrentTheme = Theme::EArizona;
-    levels->CurrentLevel = 0;
-    loadTheLevel = levels->GetSceneNumberToLoad();
+    levels->CurrentTheme() = Theme::EArizona;
+    levels->CurrentLevel() = 0;
+    loadTheLevel = levels->SceneNumberToLoad();
   }
   if (engine) {
     engine->currentSceneToLoad = loadTheLevel;
     engine->firstTimeLaunch = false;
   }
-  if (PlayerDataManager* player = Player()) player->selectedMagnet += 5;
-  if (LocalDataManager* store = LocalDataManager::Existing()) store->Save();
+  if (const PlayerLink* player = PlayerLink::ForHub()) {
+    player->SelectedMagnet() += 5;
+    player->Save();
+  }
 }
 
 Routine LoadingScreen::LoadSequence() {
@@ -128,10 +127,10 @@ void LevelLoader::Awake() {
   int32_t scene = gameObject().world().Scenes().ActiveIndex();
   if (scene < 0) scene = gameObject().world().Scenes().IndexOf(gameObject().world().Scenes().ActiveName());
   num = scene == kTwentyLayoutScene ? 20 : 10;
-  LevelDataManager* levels = Levels();
+  const LevelLink* levels = LevelLink::ForHub();
   // A scene that names no layouts of its own shows the catalogue's.
   if (LevelPrefabs.empty() && levels) LevelPrefabs = levels->LayoutsOfScene(gameObject().world().Scenes().ActiveName());
-  int32_t index = LayoutIndex(levels ? levels->CurrentLevel : 0, scene);
+  int32_t index = LayoutIndex(levels ? levels->CurrentLevel() : 0, scene);
   if (index >= static_cast<int32_t>(LevelPrefabs.size()) || LevelPrefabs[static_cast<size_t>(index)].empty()) {
     log::Error("LevelLoader: no layout " + std::to_string(index) + " in this scene");
     return;

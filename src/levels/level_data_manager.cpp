@@ -5,8 +5,8 @@
 
 #include "core/game_data.h"
 #include "core/game_engine.h"
+#include "core/manager_links.h"
 #include "levels/level_catalogue.h"
-#include "playerdata/player_data_manager.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
 #include "platform/storage/log.h"
@@ -278,10 +278,13 @@ void LevelDataManager::GoThroughLevelsAndOpenIfNecessary() {
 }
 
 void LevelDataManager::OpenFirstLevels() {
-  PlayerDataManager* player = GameData::data ? GameData::data->mPlayerDataManager : nullptr;
-  if (!player || player->carsOpen.size() < 2 || !player->carsOpen[0]) return;
-  if (player->carsOpen[1] || !GetLevelOpen(Theme::EArizona, 22)) return;
-  player->carsOpen[1] = true;
+  // The player data sits in the library above this one.
+  const PlayerLink* player = PlayerLink::ForHub();
+  if (!player) return;
+  std::vector<bool>& carsOpen = player->CarsOpen();
+  if (carsOpen.size() < 2 || !carsOpen[0]) return;
+  if (carsOpen[1] || !GetLevelOpen(Theme::EArizona, 22)) return;
+  carsOpen[1] = true;
   log::Debug("Opened car 1");
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
 namespace zx {
-// Registers the level catalogue component for scene files.
+// Registers the level catalogue component for scene files and links it to the hub.
 void RegisterLevelTypes();
 }  // namespace zx

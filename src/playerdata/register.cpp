@@ -1,5 +1,6 @@
 #include "playerdata/register.h"
 
+#include "playerdata/hub_link.h"
 #include "playerdata/local_data_manager.h"
 #include "playerdata/local_data_manager_old.h"
 #include "playerdata/player_data_manager.h"
@@ -10,6 +11,7 @@ void RegisterPlayerDataTypes() {
   TypeRegistry::Register<PlayerDataManager>();
   TypeRegistry::Register<LocalDataManager>();
   TypeRegistry::Register<LocalDataManagerOLD>();
+  InstallPlayerLink();
 }
 
 }  // namespace zx

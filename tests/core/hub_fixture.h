@@ -11,8 +11,10 @@
 #include "core/game_engine.h"
 #include "core/settings.h"
 #include "levels/level_data_manager.h"
+#include "levels/register.h"
 #include "playerdata/local_data_manager.h"
 #include "playerdata/player_data_manager.h"
+#include "playerdata/register.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
@@ -34,6 +36,9 @@ class HubTest : public ::testing::Test {
  protected:
   void SetUp() override {
     log::SetQuiet(true);
+    // The hub gets the managers whose libraries registered their links.
+    RegisterLevelTypes();
+    RegisterPlayerDataTypes();
     paths::SetFolders({dir.path() / "data", dir.path() / "config", dir.path() / "state"});
     std::filesystem::create_directories(dir.path() / "data");
     Prefs::Open(dir.path() / "config" / "prefs.json");

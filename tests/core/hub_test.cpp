@@ -3,6 +3,7 @@
 #include "audio/music_player.h"
 #include "audio/sfx_player.h"
 #include "core/hub_fixture.h"
+#include "core/manager_links.h"
 #include "core/res.h"
 #include "playerdata/local_data_manager_old.h"
 #include "platform/storage/files.h"
@@ -40,6 +41,51 @@ TEST_F(HubTest, ManagersAreTheHubsOwnComponentsInOrder) {
   EXPECT_TRUE(hub.gameObject().Persistent());
   EXPECT_TRUE(hub.mMusicPlayer->playing);
   EXPECT_EQ(hub.mGameEngine->launchToLevelFromGarage, -1);
+}
+
+// Starts the hub as a program that links only core would: no manager library installed a link.
+class HubWithoutManagersTest : public HubTest {
+ protected:
+  void SetUp() override {
+    HubTest::SetUp();
+    std::swap(levels_, LevelLink::current);
+    std::swap(player_, PlayerLink::current);
+    std::swap(sound_, SoundLink::current);
+  }
+  void TearDown() override {
+    HubTest::TearDown();
+    std::swap(levels_, LevelLink::current);
+    std::swap(player_, PlayerLink::current);
+    std::swap(sound_, SoundLink::current);
+  }
+
+ private:
+  const LevelLink* levels_ = nullptr;
+  const PlayerLink* player_ = nullptr;
+  const SoundLink* sound_ = nullptr;
+};
+
+TEST_F(HubWithoutManagersTest, TheHubRunsWithItsOwnPartsAndTheRunSkipsTheRest) {
+  GameData& hub = StartHub();
+  std::vector<std::string> order;
+  for (const auto& c : hub.gameObject().Components()) order.emplace_back(c->Type().Name());
+  EXPECT_EQ(order, (std::vector<std::string>{"GameData", "GameEngine", "Settings", "Res"}));
+  EXPECT_EQ(hub.mPlayerDataManager, nullptr);
+  EXPECT_FALSE(std::filesystem::exists(DataFile("data.dat")));
+
+  GameEngine& run = *hub.mGameEngine;
+  run.AddNitroBonus();
+  run.PlayButtonSound(0);
+  run.SetLevelFinished();
+  run.LevelRestartPressed();
+  EXPECT_FALSE(run.levelFinished);
+  EXPECT_FALSE(run.nitroBonusAdded);
+  EXPECT_EQ(run.GoalTime(), 0);
+  EXPECT_FALSE(run.IsItRacingLevel());
+  EXPECT_EQ(hub.GetImprovementCost(ShopItem::ShopEngine, 0), 300);
+  EnterScene("MainMenu");
+  Frame();
+  EXPECT_FALSE(run.startingTutorial);
 }
 
 TEST_F(HubTest, ASecondHubIsDestroyedAndTheFirstStays) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/game_types.h"
 #include "content/sounds/sounds.h"
+#include "game_types.h"
 #include "core/analytics.h"
 #include "core/game_data.h"
 #include "core/game_engine.h"
@@ -37,7 +37,7 @@ struct RecordedAnalytics : Analytics {
 };
 
 inline void RegisterEverything() {
-  RegisterGameTypes();
+  RegisterSceneGameTypes();
   RegisterSynthesizedClips();
 }
 

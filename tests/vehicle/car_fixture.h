@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "app/game_types.h"
+#include "car_types.h"
 #include "core/game_data.h"
 #include "core/game_engine.h"
 #include "playerdata/player_data_manager.h"
@@ -43,7 +43,7 @@ class CarTest : public ::testing::Test {
  protected:
   void SetUp() override {
     log::SetQuiet(true);
-    RegisterGameTypes();
+    RegisterCarTypes();
     paths::SetFolders({dir.path() / "data", dir.path() / "config", dir.path() / "state"});
     std::filesystem::create_directories(dir.path() / "data");
     Prefs::Open(dir.path() / "config" / "prefs.json");

@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "../vehicle/car_types.h"
 #include "core/game_data.h"
 #include "core/game_engine.h"
-#include "app/game_types.h"
 #include "content/sounds/sounds.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
@@ -29,7 +29,7 @@ class PickupTest : public ::testing::Test {
   void SetUp() override {
     setenv("ALSOFT_DRIVERS", "null", 0);
     log::SetQuiet(true);
-    RegisterGameTypes();
+    RegisterCarTypes();
     RegisterSynthesizedClips();
     paths::SetFolders({dir.path() / "data", dir.path() / "config", dir.path() / "state"});
     std::filesystem::create_directories(dir.path() / "data");

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "../screens/game_types.h"
 #include "cameras/car_camera.h"
-#include "app/game_types.h"
 #include "core/analytics.h"
 #include "core/game_data.h"
 #include "core/game_engine.h"
@@ -31,7 +31,7 @@ class LevelSceneTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     log::SetQuiet(true);
-    RegisterGameTypes();
+    RegisterSceneGameTypes();
   }
   void SetUp() override {
     paths::SetFolders({dir.path() / "data", dir.path() / "config", dir.path() / "state"});

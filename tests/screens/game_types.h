@@ -1,0 +1,18 @@
+#pragma once
+
+#include "../vehicle/car_types.h"
+#include "cameras/register.h"
+#include "platform/ui/register.h"
+#include "screens/register.h"
+
+namespace zx::test {
+
+// Everything the game's scenes use: the cars, the interface, the screens and the camera.
+inline void RegisterSceneGameTypes() {
+  RegisterCarTypes();
+  RegisterUiTypes();
+  RegisterScreenTypes();
+  RegisterCameraTypes();
+}
+
+}  // namespace zx::test
