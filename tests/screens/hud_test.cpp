@@ -44,8 +44,21 @@ TEST_F(HudTest, DrivingButtonsHideWhileTheSkipButtonShows) {
   for (const char* name : driving) EXPECT_TRUE(Shown(name)) << name;
 }
 
-TEST_F(HudTest, PauseStopsAndResumesGameTime) {
+TEST_F(HudTest, PauseStopsGameTimeUnderTheOverlayAndWithoutOne) {
   auto* hud = world->FindObjectOfType<GameCanvasManager>();
+  hud->Pause();
+  EXPECT_EQ(Time::TimeScale(), 0);
+  EXPECT_FALSE(Find("GameCanvas")) << "the overlay takes the HUD's place";
+  Find("PausedCanvas")->SendMessage("Resume");
+  EXPECT_EQ(Time::TimeScale(), 1);
+  EXPECT_TRUE(Find("GameCanvas"));
+
+  // A level without an overlay or a template to make one: the button itself toggles game time.
+  world->Destroy(Find("PausedCanvas"));
+  Frames(1);
+  hud = world->FindObjectOfType<GameCanvasManager>();
+  hud->pauseCanvas.clear();
+  hud->pauseUI = nullptr;
   hud->Pause();
   EXPECT_EQ(Time::TimeScale(), 0);
   hud->Pause();
