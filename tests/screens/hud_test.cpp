@@ -1,4 +1,5 @@
 #include "run_fixture.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "screens/game_canvas_manager.h"
 
@@ -53,10 +54,21 @@ TEST_F(HudTest, PauseStopsGameTimeUnderTheOverlayAndWithoutOne) {
   EXPECT_EQ(Time::TimeScale(), 1);
   EXPECT_TRUE(Find("GameCanvas"));
 
-  // A level without an overlay or a template to make one: the button itself toggles game time.
+  // A level without an overlay makes one from the HUD's template, open from the first frame.
   world->Destroy(Find("PausedCanvas"));
   Frames(1);
-  hud = world->FindObjectOfType<GameCanvasManager>();
+  hud->pauseUI = nullptr;
+  hud->Pause();
+  Frames(2);
+  ASSERT_TRUE(Find("PausedCanvas"));
+  EXPECT_TRUE(Find("PausedCanvas")->GetComponent<Canvas>()->Enabled());
+  EXPECT_EQ(Time::TimeScale(), 0);
+  Find("PausedCanvas")->SendMessage("Resume");
+  EXPECT_TRUE(Find("GameCanvas"));
+
+  // Nor a template to make one: the button itself toggles game time.
+  world->Destroy(Find("PausedCanvas"));
+  Frames(1);
   hud->pauseCanvas.clear();
   hud->pauseUI = nullptr;
   hud->Pause();

@@ -231,6 +231,21 @@ TEST_F(PauseTest, BackClosesTheSettingsBeforeThePause) {
   EXPECT_FALSE(screen->IsOpen()) << "resuming never leaves the settings over a running game";
 }
 
+TEST_F(PauseTest, ARunningRaceWithNeitherHudNorOverlayGetsTheOneThatFits) {
+  engine().pressingForwardButton = true;
+  Frames(10);
+  ASSERT_TRUE(engine().raceStarted);
+  Find("GameCanvas")->SetActive(false);
+  Time::SetTimeScale(0);
+  Frames(1);
+  EXPECT_TRUE(Paused()) << "stopped game time brings the overlay";
+  pause().canvas->SetEnabled(false);
+  Time::SetTimeScale(1);
+  Frames(1);
+  EXPECT_TRUE(HudShown()) << "running game time brings the HUD";
+  EXPECT_FALSE(Paused());
+}
+
 TEST_F(PauseTest, NitroTipShowsOnlyWhileItIsStillToBeToldAndTheWastelandIsOpen) {
   struct Case { bool toTell; bool wastelandNine; Theme theme; bool shown; };
   for (Case c : {Case{true, true, Theme::EArizona, true}, Case{false, true, Theme::EArizona, false},
