@@ -45,14 +45,6 @@ World::~World() {
 
 World* World::Current() { return CurrentWorld(); }
 
-void World::AddSystem(std::type_index type, std::unique_ptr<WorldSystem> system) {
-  WorldSystem* raw = system.get();
-  systems_.emplace(type, std::move(system));
-  orderedSystems_.push_back(raw);
-  std::stable_sort(orderedSystems_.begin(), orderedSystems_.end(),
-                   [](WorldSystem* a, WorldSystem* b) { return a->Order() < b->Order(); });
-}
-
 GameObject* World::CreateObject(std::string name, Transform* parent) {
   HierarchyChanged();
   objects_.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name))));
@@ -450,10 +442,67 @@ void World::RunFixedStep() {
   t.inFixedStep = true;
   t.fixedNow += t.fixedDeltaTime;
   ForEachLive(fixedUpdaters_, [](Component& c) { c.FixedUpdate(); });
-  for (WorldSystem* s : orderedSystems_) s->FixedStep(t.fixedDeltaTime);
+  for (const RunningSystem& s : orderedSystems_) s.system->FixedStep(t.fixedDeltaTime);
   t.inFixedStep = false;
 }
 
+namespace {
+// The systems' order within every phase of Frame.
+constexpr SystemKind kFrameSystems[] = {
+    SystemKind::Physics,    // fixed steps only
+    SystemKind::Interface,  // pointers before Update, layout after LateUpdate
+    SystemKind::Particles,  // after LateUpdate, with the scaled frame time
+    SystemKind::Tweens,     // after LateUpdate
+    SystemKind::Audio,      // after LateUpdate, once cameras and tweens have moved
+};
+
+constexpr bool ListedOnce(SystemKind kind) {
+  int n = 0;
+  for (SystemKind k : kFrameSystems) n += k == kind;
+  return n == 1;
+}
+static_assert(ListedOnce(SystemKind::Physics) && ListedOnce(SystemKind::Interface) &&
+              ListedOnce(SystemKind::Particles) && ListedOnce(SystemKind::Tweens) && ListedOnce(SystemKind::Audio));
+
+int FrameRank(SystemKind kind) {
+  auto it = std::find(std::begin(kFrameSystems), std::end(kFrameSystems), kind);
+  return static_cast<int>(it - std::begin(kFrameSystems));
+}
+}  // namespace
+
+void World::AddSystem(std::type_index type, SystemKind kind, std::unique_ptr<WorldSystem> system) {
+  WorldSystem* raw = system.get();
+  systems_.emplace(type, std::move(system));
+  RunningSystem running{FrameRank(kind), raw};
+  auto at = std::upper_bound(orderedSystems_.begin(), orderedSystems_.end(), running,
+                             [](const RunningSystem& a, const RunningSystem& b) { return a.rank < b.rank; });
+  orderedSystems_.insert(at, running);
+}
+
+// One frame, top to bottom:
+//
+//   starts           Start of what was woken, enabled or activated since the last pass; again
+//                    after every fixed step and before Update, so what one phase made starts
+//                    before the next
+//   fixed steps      one per 0.02 s of scaled time built up, at most kMaxFixedStepsPerFrame:
+//                    behaviours' FixedUpdate, then the systems' FixedStep (physics steps the
+//                    bodies and then delivers contacts and triggers)
+//   BeforeUpdate     systems: the interface routes pointers, so a press reaches Update in the
+//                    frame it happens
+//   Update           behaviours
+//   routines         owner by owner, in attach order
+//   LateUpdate       behaviours (cameras follow what Update moved)
+//   AfterLateUpdate  systems: the interface lays out for drawing, particles and tweens advance,
+//                    and audio last places the listener where the camera ended up
+//   destruction      delayed destroys that fell due, then everything destroyed this frame
+//   scene change     a requested load advances or replaces the scene
+//   onEndOfFrame     the driver's hook
+//
+// Within a phase the systems run in the order of kFrameSystems. Around Frame, the application's
+// loop (runtime/application.cpp) first reads input and lets the level session (the autopilot)
+// act, and it draws one frame behind: after Frame it shows the picture drawn in the previous
+// pass and only then draws this one, so a software rasteriser finishes a picture while the next
+// frame steps.
 void World::Frame(float unscaledDelta) {
   CurrentWorld() = this;
   Time::State& t = Time::Mutable();
@@ -478,11 +527,11 @@ void World::Frame(float unscaledDelta) {
   t.now += t.deltaTime;
 
   RunStarts();
-  for (WorldSystem* s : orderedSystems_) s->BeforeUpdate();
+  for (const RunningSystem& s : orderedSystems_) s.system->BeforeUpdate();
   ForEachLive(updaters_, [](Component& c) { c.Update(); });
   TickRoutines();
   ForEachLive(lateUpdaters_, [](Component& c) { c.LateUpdate(); });
-  for (WorldSystem* s : orderedSystems_) s->AfterLateUpdate();
+  for (const RunningSystem& s : orderedSystems_) s.system->AfterLateUpdate();
 
   ProcessDelayedDestroys();
   Collect();
