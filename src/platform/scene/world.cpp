@@ -34,7 +34,11 @@ World::World() : scenes_(std::make_unique<SceneManager>(*this)) {
 
 World::~World() {
   CurrentWorld() = this;
-  for (GameObject* root : RootObjects()) DestroyNow(root);
+  std::vector<std::shared_ptr<ObjectLife>> roots;
+  for (GameObject* root : RootObjects()) roots.push_back(root->Life());
+  for (auto& life : roots) {
+    if (life->object) DestroyNow(static_cast<GameObject&>(*life->object));
+  }
   Collect();
   objects_.clear();
   scenes_.reset();
@@ -227,18 +231,23 @@ void World::Destroy(Object* object, float delay) {
   }
   if (auto* g = dynamic_cast<GameObject*>(object)) {
     MarkDestroying(*g);
-    doomedObjects_.push_back(g);
+    doomedObjects_.push_back(g->Life());
   } else if (auto* c = dynamic_cast<Component*>(object)) {
     HierarchyChanged();
     c->Life()->destroying = true;
-    doomedComponents_.push_back(c);
+    doomedComponents_.push_back(c->Life());
   }
 }
 
 void World::DestroyImmediate(GameObject* object) {
-  if (!object || !object->Life()->object) return;
+  if (!object) return;
   MarkDestroying(*object);
-  DestroyNow(object);
+  if (destroyingNow_ > 0) {
+    // Asked from a hook of something being destroyed: the pass that is running takes it.
+    doomedObjects_.push_back(object->Life());
+    return;
+  }
+  DestroyNow(*object);
   Collect();
 }
 
@@ -253,49 +262,54 @@ void World::DontDestroyOnLoad(GameObject* object) {
   }
 }
 
-void World::DestroyComponentNow(Component* c) {
-  if (!c->Life()->object || !c->owner_) return;
+void World::DestroyComponentNow(Component& c) {
+  if (!c.owner_) return;
   HierarchyChanged();
-  c->Life()->destroying = true;
-  c->routines_.StopAll();
-  if (c->enableCalled_) {
-    c->enableCalled_ = false;
-    c->OnDisable();
+  ++destroyingNow_;
+  c.Life()->destroying = true;
+  c.routines_.StopAll();
+  if (c.enableCalled_) {
+    c.enableCalled_ = false;
+    c.OnDisable();
   }
-  if (c->awoken_) c->OnDestroy();
-  Unlist(*c);
-  auto& list = c->owner_->components_;
+  if (c.awoken_) c.OnDestroy();
+  Unlist(c);
+  auto& list = c.owner_->components_;
   for (auto& up : list) {
-    if (up.get() == c) {
+    if (up.get() == &c) {
       up.reset();
       break;
     }
   }
   list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+  --destroyingNow_;
 }
 
-void World::DestroyNow(GameObject* object) {
-  if (!object->Life()->object) return;
+// The hook walks go by index: a hook may add components to an object of the tree.
+void World::DestroyNow(GameObject& object) {
   HierarchyChanged();
+  ++destroyingNow_;
   std::vector<GameObject*> tree;
-  CollectTree(*object, tree);
+  CollectTree(object, tree);
   for (GameObject* o : tree) {
     o->Life()->destroying = true;
-    for (auto& c : o->components_) {
-      c->Life()->destroying = true;
-      c->routines_.StopAll();
-      if (c->enableCalled_) {
-        c->enableCalled_ = false;
-        c->OnDisable();
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      c.Life()->destroying = true;
+      c.routines_.StopAll();
+      if (c.enableCalled_) {
+        c.enableCalled_ = false;
+        c.OnDisable();
       }
     }
   }
   for (GameObject* o : tree) {
-    for (auto& c : o->components_) {
-      if (c->awoken_) c->OnDestroy();
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      if (c.awoken_) c.OnDestroy();
     }
   }
-  object->transform_.SetParent(nullptr, false);
+  object.transform_.SetParent(nullptr, false);
   for (GameObject* o : tree) {
     for (auto& c : o->components_) Unlist(*c);
     o->components_.clear();
@@ -308,16 +322,21 @@ void World::DestroyNow(GameObject* object) {
       }
     }
   }
+  --destroyingNow_;
 }
 
 void World::Collect() {
   while (!doomedObjects_.empty() || !doomedComponents_.empty()) {
     auto comps = std::move(doomedComponents_);
     doomedComponents_.clear();
-    for (Component* c : comps) DestroyComponentNow(c);
+    for (auto& life : comps) {
+      if (life->object) DestroyComponentNow(static_cast<Component&>(*life->object));
+    }
     auto objs = std::move(doomedObjects_);
     doomedObjects_.clear();
-    for (GameObject* o : objs) DestroyNow(o);
+    for (auto& life : objs) {
+      if (life->object) DestroyNow(static_cast<GameObject&>(*life->object));
+    }
   }
   objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
   if (!unlisted_ || walking_ > 0) return;
@@ -345,7 +364,7 @@ void World::ClearScene(int keepSceneId) {
   for (GameObject* root : RootObjects()) {
     if (!root->persistent_ && root->sceneId_ != keepSceneId) {
       MarkDestroying(*root);
-      doomedObjects_.push_back(root);
+      doomedObjects_.push_back(root->Life());
     }
   }
   Collect();

@@ -145,8 +145,8 @@ class World {
   void ForEachLive(std::vector<Component*>& list, Fn&& fn);
   void TickRoutines();
   void ProcessDelayedDestroys();
-  void DestroyNow(GameObject* object);
-  void DestroyComponentNow(Component* c);
+  void DestroyNow(GameObject& object);
+  void DestroyComponentNow(Component& c);
   void Collect();
   GameObject* CloneTree(const GameObject& original, Transform* parent, ObjectRemap& map,
                         std::vector<GameObject*>& made);
@@ -181,8 +181,11 @@ class World {
   std::vector<Ref<Component>> unstarted_;  // the start pass walks only these
   struct Delayed { std::shared_ptr<ObjectLife> life; double at; };
   std::vector<Delayed> delayed_;
-  std::vector<GameObject*> doomedObjects_;
-  std::vector<Component*> doomedComponents_;
+  // Handles, not pointers: one destruction can take others in the list with it (a parent its
+  // children, an object its components) before the walk reaches them.
+  std::vector<std::shared_ptr<ObjectLife>> doomedObjects_;
+  std::vector<std::shared_ptr<ObjectLife>> doomedComponents_;
+  int destroyingNow_ = 0;  // inside DestroyNow: further immediate destruction waits for Collect
   std::unordered_map<std::type_index, std::unique_ptr<WorldSystem>> systems_;
   struct RunningSystem {
     int rank;  // its row in the frame's table
