@@ -126,7 +126,7 @@ void SettingsScript::Start() {
   FindToggles();
   LoadToggles();
   refreshCarObject();
-  exitCanvas = gameObject().world().Find("ExitCanvas");
+  if (!exitCanvas) exitCanvas = gameObject().world().Find("ExitCanvas");
   exitHandler = exitCanvas ? exitCanvas->GetComponent<Behaviour>() : nullptr;
   started_ = true;
   // Set up, it waits hidden for OpenSettings, in the menu as in a level.
