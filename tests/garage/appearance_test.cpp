@@ -5,6 +5,7 @@
 #include "content/car_model.h"
 #include "garage/car_paint_handler.h"
 #include "garage/part_rules.h"
+#include "garage/part_scripts.h"
 #include "garage/tire_appearance.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -370,6 +371,49 @@ TEST_F(AppearanceTest, ABodyWithoutThePaintSlotIsPaintedOnItsFirstMaterial) {
   Frames(2);
   EXPECT_EQ(renderer->materials.size(), 4u);
   EXPECT_EQ(renderer->MaterialFor(0).mainTexture, skin.texture);
+}
+
+// A tyre without a basic model of its own shows its own renderer as the basic tyre.
+TEST_F(AppearanceTest, ATyreWithoutABasicModelUsesItsOwnRenderer) {
+  EnterLevel();
+  GameObject* tyre = world->CreateObject("Tyre");
+  auto* own = tyre->AddComponent<MeshRenderer>();
+  GameObject* mid = world->CreateObject("MidTire", &tyre->transform());
+  mid->AddComponent<MeshRenderer>();
+  GameObject* monster = world->CreateObject("MonsterTire", &tyre->transform());
+  world->CreateObject("Tread", &monster->transform())->AddComponent<MeshRenderer>();
+  auto* script = tyre->AddComponent<ChangeTireAppearance>();
+  script->AlternateTire1 = mid;
+  script->AlternateTire2 = monster;
+  own->SetEnabled(false);
+  struct Step {
+    int tyres;
+    bool own, mid, monster;
+  };
+  const Step steps[] = {{1, true, false, false}, {4, false, true, false}, {8, false, false, true}, {0, true, false, false}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.tyres);
+    player().selectedTires = s.tyres;
+    Frames(2);
+    EXPECT_EQ(own->Enabled(), s.own);
+    EXPECT_EQ(mid->ActiveSelf(), s.mid);
+    EXPECT_EQ(monster->ActiveSelf(), s.monster);
+  }
+  engine().failreason = FailReason::EHealth;
+  Frames(2);
+  EXPECT_FALSE(script->amIdead) << "no basic model: nothing to drop";
+}
+
+TEST_F(AppearanceTest, TheTyreBackgroundShowsForEveryCarButTheSecondAndTheBus) {
+  EnterGarage();
+  GameObject* holder = world->CreateObject("TireSettingBG");
+  GameObject* background = world->CreateObject("Background", &holder->transform());
+  holder->AddComponent<SetTireSettingBG>()->theChild = background;
+  for (int car : {0, 1, 3, 4, 2}) {
+    player().selectedCar = car;
+    Frames(31);
+    EXPECT_EQ(background->ActiveSelf(), car != 1 && car != 4) << car;
+  }
 }
 
 }  // namespace
