@@ -26,8 +26,8 @@ class SetEngineVisible : public Behaviour {
   Routine Check();
 };
 
-// One of the ten exhaust pipes, every 0.5 s, by the same rules as the engine; a recorded
-// opponent shows its pipe like any car (the flag is set for what else reads it).
+// One of the ten exhaust pipes, every 0.5 s, by the same rules as the engine, except that a
+// recorded opponent shows its pipe like any car: the flag is set as on the engine, nothing more.
 class SetExhaustPipeVisible : public Behaviour {
   ZX_COMPONENT(SetExhaustPipeVisible, Behaviour)
  public:

@@ -52,6 +52,8 @@ TEST_F(Meshes, StandInsAreSimplerAndTheSameSize) {
       {"engine", {{"level", 9}}, {100, 20}, 0.1f, false},
       {"rim", {{"size", 2}}, {100, 20}, 0.1f, false},
       {"tyre_studs", {{"kind", "heavy_studs"}}, {100, 20}, 0.1f, false},
+      {"tyre", {{"kind", "monster"}}, {100, 20}, 0.1f, false},
+      {"suspension", {{"level", 2}}, {100, 20}, 0.1f, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

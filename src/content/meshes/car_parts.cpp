@@ -107,15 +107,17 @@ bool ReadTyreKind(const std::string& name, TyreKind& kind) {
   return true;
 }
 
-// tyre: {"kind": "basic"|"mid"|"monster", "radius": r}; the rubber around a rim, axle along x.
-// Slot 0 is what lies across the tread (blocks, bars, cross links): in rubber it reads as tread,
-// in steel as snow chains. Slot 1 is the rubber itself. The bore stays open for the rim.
+// tyre: {"kind": "basic"|"mid"|"monster", "radius": r, "detail": 0|1}; the rubber around a rim,
+// axle along x. Slot 0 is what lies across the tread (blocks, bars, cross links): in rubber it
+// reads as tread, in steel as snow chains. Slot 1 is the rubber itself. The bore stays open for
+// the rim. Detail 1 is rounder by fewer sides and blocks, for a far car.
 Result<MeshData> Tyre(const Json& p) {
   TyreKind kind;
   std::string name = Str(p, "kind", "basic");
   if (!ReadTyreKind(name, kind)) return Result<MeshData>::Fail("unknown tyre kind '" + name + "'");
   float r = Num(p, "radius", WheelRadius(0));
-  const TyreProfile& t = ProfileOf(kind);
+  TyreProfile t = ProfileOf(kind);
+  if (Int(p, "detail", 0) > 0) t.sides = t.sides * 2 / 3;
   MeshBuilder b;
   b.SetSubMesh(1);
   b.SetPlacement({}, Axle());
@@ -249,11 +251,7 @@ Result<MeshData> Rim(const Json& p) {
       b.SetColor(Grey(0.92f));
       disc(rr, 0, f);
       b.SetColor(Grey(0.7f));
-      if (side < 0) {
-        b.Lathe({{0, -f - 0.07f * r}, {0.14f * r, -f - 0.05f * r}, {0.22f * r, -f}}, sides, false);
-      } else {
-        b.Lathe({{0.22f * r, f}, {0.14f * r, f + 0.05f * r}, {0, f + 0.07f * r}}, sides, false);
-      }
+      disc(0.2f * r, 0, f + 0.05f * r);
     } else if (size == 1) {
       b.SetColor(Grey(1.0f));
       disc(rr, rr * 0.8f, f);
@@ -278,15 +276,16 @@ Result<MeshData> Rim(const Json& p) {
       b.SetColor(Grey(0.8f));
       disc(0.2f * r, 0, f - 0.02f * r);
     }
-    // Spokes stand on the face, their backs against it; a bolt head is only its top.
-    unsigned outward = MeshBuilder::kAllFaces & ~(side > 0 ? MeshBuilder::kFaceMinusY : MeshBuilder::kFacePlusY);
+    // Spokes stand on the face with their top and their sides round the wheel; a bolt head is
+    // only its top.
     unsigned head = side > 0 ? MeshBuilder::kFacePlusY : MeshBuilder::kFaceMinusY;
+    unsigned spoke = head | MeshBuilder::kFacePlusZ | MeshBuilder::kFaceMinusZ;
     b.SetSubMesh(0);
     b.SetColor(Grey(size == 0 ? 0.55f : 0.95f));
-    for (int i = 0; i < s.bolts && !far; ++i) {
+    for (int i = 0; i < s.bolts && !(far && size != 1); ++i) {
       b.SetPlacement({}, AroundAxle(static_cast<float>(i) / static_cast<float>(s.bolts)));
       if (size == 1) {
-        b.BoxFaces({0.34f * r, side * (f + 0.005f), 0}, {0.38f * r, 0.03f * r, 0.1f * r}, outward);
+        b.BoxFaces({0.34f * r, side * (f + 0.005f), 0}, {0.38f * r, 0.03f * r, 0.1f * r}, spoke);
       } else {
         float at = size == 0 ? 0.3f * r : 0.66f * r;
         b.BoxFaces({at, side * (f + 0.012f * r), 0}, {0.05f * r, 0.035f * r, 0.05f * r}, head);
@@ -393,14 +392,14 @@ Result<MeshData> Exhaust(const Json& p) {
   return b.Build();
 }
 
-// suspension: {"level": 0|1|2}; a coil spring (slot 0) in a frame (slot 1), upright, about
-// 0.45 m tall, centred on the origin at its foot: 0 a small coil, 1 a longer one between rods,
-// 2 a heavy coil-over with a reservoir.
+// suspension: {"level": 0|1|2, "detail": 0|1}; a coil spring (slot 0) in a frame (slot 1),
+// upright, about 0.45 m tall, centred on the origin at its foot: 0 a small coil, 1 a longer one
+// between rods, 2 a heavy coil-over with a reservoir. Detail 1 has one coil for a far car.
 Result<MeshData> Suspension(const Json& p) {
   int level = std::clamp(Int(p, "level", 0), 0, 2);
   float r = 0.08f + 0.03f * static_cast<float>(level), wire = 0.018f + 0.008f * static_cast<float>(level);
   float h = 0.45f + 0.1f * static_cast<float>(level);
-  int coils = 2 + level;
+  int coils = Int(p, "detail", 0) > 0 ? 1 : 2 + level;
   MeshBuilder b;
   b.SetColor(Color::White());
   // Ridged like a coil seen from the side, at a fraction of a real helix's triangles.
@@ -464,10 +463,11 @@ void RegisterCarPartMeshes() {
   MeshLibrary::Register("exhaust", Exhaust);
   MeshLibrary::Register("suspension", Suspension);
   MeshLibrary::Register("car_frame", CarFrame);
-  // A car in a level is a couple of hundred pixels long: its studs, bolts and stacks are dots.
-  MeshLibrary::RegisterLowerDetail("tyre_studs", 28, {{"detail", 1}});
-  MeshLibrary::RegisterLowerDetail("rim", 28, {{"detail", 1}});
-  MeshLibrary::RegisterLowerDetail("engine", 40, {{"detail", 1}});
+  // A car in a level is a couple of hundred pixels long and a wheel some forty across: the
+  // garage close-up's sides, studs, bolts and coils would be dots there.
+  for (const char* part : {"tyre", "tyre_studs", "rim", "engine", "suspension"}) {
+    MeshLibrary::RegisterLowerDetail(part, 64, {{"detail", 1}});
+  }
 }
 
 }  // namespace zx::content
