@@ -125,7 +125,10 @@ void LevelSelect::AddMissingElements() {
     int32_t count = LevelDataManager::GetNumberOfLevels(static_cast<Theme>(t));
     for (auto have = static_cast<int32_t>(LevelElements(t).size()); have < count; ++have) {
       GameObject* copy = gameObject().world().Instantiate(*original, &holder);
-      copy->name = "Level " + std::to_string(have + 1);
+      std::string number = std::to_string(have + 1);
+      copy->name = "Slot " + number;
+      // Scripts and players find a level's button by its number or by this name.
+      if (auto* button = copy->GetComponentInChildren<Button>(true)) button->gameObject().name = "Level " + number;
       copy->SetActive(true);
     }
   }
@@ -270,12 +273,12 @@ void LevelSelect::FillLevelElements(int theme) {
 
 void LevelSelect::FillElement(GameObject& element, int32_t level, const ElementView& view) {
   SetText(Part<Text>(element, "Name"), view.name);
-  Show(PartObject(element, "Button/Lock"), !view.open);
   Show(PartObject(element, "Stars"), view.showsStars);
   for (int k = 1; k <= 3; ++k) Show(PartObject(element, "Stars/Star" + std::to_string(k)), view.stars >= k);
-  SetText(Part<Text>(element, "Button/Number"), std::to_string(level + 1));
-  auto* button = Part<Button>(element, "Button");
+  auto* button = element.GetComponentInChildren<Button>(true);
   if (!button) return;
+  Show(PartObject(button->gameObject(), "Lock"), !view.open);
+  SetText(Part<Text>(button->gameObject(), "Number"), std::to_string(level + 1));
   button->interactable = view.playable;
   button->onClick.RemoveAllListeners();
   button->onClick.calls.clear();
@@ -421,6 +424,11 @@ void LevelSelect::Update() {
     if (selectedTheme <= kThemeCount - 2) OpenTheme(selectedTheme + 1);
   }
   ShowLocks();
+}
+
+void LevelSelect::LateUpdate() {
+  // After every animator of this frame has taken its slide trigger: a panel hidden first would
+  // keep its trigger and play it when it is shown again.
   if (settleAfterFrame_ >= 0 && Time::FrameCount() > settleAfterFrame_) SettlePanels();
 }
 

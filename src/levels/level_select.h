@@ -24,8 +24,9 @@ class Text;
 // catalogue's current level and loads it through the loading scene.
 //
 // A level element is an object under its theme panel (under the panel's scroll content when
-// the panel scrolls) with the children "Button" (holding "Number" and "Lock"), "Name" and
-// "Stars" (holding "Star1" to "Star3").
+// the panel scrolls) with a button (holding the texts "Number" and the icon "Lock"), the text
+// "Name" and "Stars" (holding "Star1" to "Star3"). A lock panel holds the texts "StarCount"
+// and "Sentence".
 class LevelSelect : public Behaviour {
   ZX_COMPONENT(LevelSelect, Behaviour)
  public:
@@ -74,6 +75,7 @@ class LevelSelect : public Behaviour {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void LateUpdate() override;
   void OnDestroy() override;
 
   void OpenTheme(int index);

@@ -88,6 +88,18 @@ Color OpponentCar(float x, float y) {
   return y < -0.2f ? Color(0.82f, 0.82f, 0.82f, 1) : Color::White();
 }
 
+// A flat white five-pointed star with a dark rim: an empty star slot, tinted by its image.
+Color StarSlot(float x, float y) {
+  float a = std::atan2(y + 0.06f, x) - 3.14159265f / 2;
+  float r = std::hypot(x, y + 0.06f);
+  float seg = 2 * 3.14159265f / 5;
+  float f = std::fmod(std::fmod(a, seg) + seg, seg) / seg;  // 0 at a tip, 0.5 between tips
+  float fold = 1 - std::abs(1 - 2 * f);
+  auto edge = [fold](float outer, float inner) { return outer + (inner - outer) * fold; };
+  if (r >= edge(0.98f, 0.45f)) return Color::Clear();
+  return r < edge(0.8f, 0.35f) ? Color::White() : kInk;
+}
+
 // A big rounded button face with a dark rim and a light band along its top.
 Shader ButtonFace(Color fill, float aspect) {
   return [fill, aspect](float x, float y) {
@@ -106,6 +118,7 @@ void PutLevelSelectSprites() {
   if (done) return;
   done = true;
   UiSprites::Put("padlock", Raster(128, 128, Padlock));
+  UiSprites::Put("star_slot", Raster(64, 64, StarSlot));
   UiSprites::Put("opponent_car", Raster(256, 128, OpponentCar));
   UiSprites::Put("opponent_selected", Raster(256, 160, ButtonFace(Color::Hex(0xff9f1c), 1.6f)));
   UiSprites::Put("opponent_normal", Raster(256, 160, ButtonFace(Color::Hex(0x2ec4b6), 1.6f)));

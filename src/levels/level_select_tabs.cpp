@@ -162,8 +162,11 @@ void SelectedThemeButtonHighlight::Start() {
 bool SelectedThemeButtonHighlight::StripCentred() const {
   RectTransform* strip = RectOf(theButtons);
   if (!strip) return false;
-  float offset = strip->ScreenRect().Center().x - 0.5f * Canvas::ScreenSize().x;
-  return std::abs(offset) <= kCentredWithin * strip->ToScreen().UniformScale();
+  // The screen the strip belongs to is at rest, not sliding in or swiped aside.
+  const RectTransform* screen = LevelSelect::Instance ? LevelSelect::Instance->GetComponent<RectTransform>() : strip;
+  if (!screen) screen = strip;
+  float offset = screen->ScreenRect().Center().x - 0.5f * Canvas::ScreenSize().x;
+  return std::abs(offset) <= kCentredWithin * screen->ToScreen().UniformScale();
 }
 
 void SelectedThemeButtonHighlight::Pulse() {

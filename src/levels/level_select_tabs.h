@@ -64,7 +64,7 @@ class ThemeControlHandler : public Behaviour {
 };
 
 // The highlight under the level select's chosen theme tab: it follows the tab and pulses while
-// the tab strip is at rest in the middle of the screen.
+// the level select with its tab strip is at rest in the middle of the screen.
 class SelectedThemeButtonHighlight : public Behaviour {
   ZX_COMPONENT(SelectedThemeButtonHighlight, Behaviour)
  public:
