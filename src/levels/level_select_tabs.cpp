@@ -88,7 +88,7 @@ void AdjustLevelSelectElement::OpenAttachedCanvas() {
   auto* rt = canvas->GetComponent<RectTransform>();
   RectTransform* parent = rt ? rt->ParentRect() : nullptr;
   if (!parent) return;
-  MovePivotToScreenX(*rt, PivotScreenX(*parent) - 0.5f * Canvas::ScreenSize().x);
+  MovePivotToScreenX(*rt, parent->ScreenRect().Center().x - 0.5f * Canvas::ScreenSize().x);
 }
 
 void AdjustLevelSelectElement::AlignToRightSide() {
