@@ -330,18 +330,22 @@ void LevelSelect::SettlePanels() {
 
 void LevelSelect::ScrollToCurrentLevel() {
   const LevelDataManager* levels = Levels();
-  ScrollRect* scroll = ScrollOf(selectedTheme);
-  if (!levels || !scroll || static_cast<int>(levels->CurrentTheme) != selectedTheme) return;
+  if (!levels || static_cast<int>(levels->CurrentTheme) != selectedTheme) return;
   std::vector<GameObject*> elements = LevelElements(selectedTheme);
   if (levels->CurrentLevel < 0 || levels->CurrentLevel >= static_cast<int32_t>(elements.size())) return;
-  auto* target = elements[static_cast<size_t>(levels->CurrentLevel)]->GetComponent<RectTransform>();
-  auto* view = scroll->GetComponent<RectTransform>();
-  if (!target || !view) return;
+  KeepInView(*elements[static_cast<size_t>(levels->CurrentLevel)]);
+}
+
+void LevelSelect::KeepInView(GameObject& widget) {
+  ScrollRect* scroll = ScrollOf(selectedTheme);
+  auto* target = widget.GetComponent<RectTransform>();
+  auto* view = scroll ? scroll->GetComponent<RectTransform>() : nullptr;
+  if (!target || !view || !scroll->content || !widget.transform().IsChildOf(scroll->content->transform())) return;
   UiSystem::Arrange(gameObject().world());
   Rect t = target->ScreenRect(), v = view->ScreenRect();
   float k = view->ToScreen().UniformScale();
   if (k <= 0) return;
-  // The content moves up (positive) to bring a lower element into view.
+  // The content moves up (positive) to bring a lower widget into view.
   if (t.y < v.y) scroll->ScrollBy({0, (v.y - t.y) / k});
   if (t.YMax() > v.YMax()) scroll->ScrollBy({0, (v.YMax() - t.YMax()) / k});
 }

@@ -87,6 +87,8 @@ class LevelSelect : public Behaviour {
 
   // The level elements of a theme panel, in level order.
   std::vector<GameObject*> LevelElements(int theme) const;
+  // Scrolls the shown theme's list until `widget`, one of its parts, is wholly in view.
+  void KeepInView(GameObject& widget);
   // Whether a level has a course this build can load; the others show "Coming soon".
   static bool IsPlayable(Theme theme, int32_t level);
   // The lock panel of a theme that can be closed (Port, City, Golden Gate, Wasteland, Cop
