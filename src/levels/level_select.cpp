@@ -272,13 +272,14 @@ void LevelSelect::FillLevelElements(int theme) {
 }
 
 void LevelSelect::FillElement(GameObject& element, int32_t level, const ElementView& view) {
-  SetText(Part<Text>(element, "Name"), view.name);
-  Show(PartObject(element, "Stars"), view.showsStars);
-  for (int k = 1; k <= 3; ++k) Show(PartObject(element, "Stars/Star" + std::to_string(k)), view.stars >= k);
   auto* button = element.GetComponentInChildren<Button>(true);
   if (!button) return;
-  Show(PartObject(button->gameObject(), "Lock"), !view.open);
-  SetText(Part<Text>(button->gameObject(), "Number"), std::to_string(level + 1));
+  GameObject& face = button->gameObject();
+  SetText(Part<Text>(face, "Number"), std::to_string(level + 1));
+  Show(PartObject(face, "Lock"), !view.open);
+  SetText(Part<Text>(face, "Name"), view.name);
+  Show(PartObject(face, "Stars"), view.showsStars);
+  for (int k = 1; k <= 3; ++k) Show(PartObject(face, "Stars/Star" + std::to_string(k)), view.stars >= k);
   button->interactable = view.playable;
   button->onClick.RemoveAllListeners();
   button->onClick.calls.clear();

@@ -24,9 +24,9 @@ class Text;
 // catalogue's current level and loads it through the loading scene.
 //
 // A level element is an object under its theme panel (under the panel's scroll content when
-// the panel scrolls) with a button (holding the texts "Number" and the icon "Lock"), the text
-// "Name" and "Stars" (holding "Star1" to "Star3"). A lock panel holds the texts "StarCount"
-// and "Sentence".
+// the panel scrolls) with a button holding the texts "Number" and "Name", the icon "Lock" and
+// "Stars" (holding "Star1" to "Star3"). A lock panel holds the texts "StarCount" and
+// "Sentence".
 class LevelSelect : public Behaviour {
   ZX_COMPONENT(LevelSelect, Behaviour)
  public:

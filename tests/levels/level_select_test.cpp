@@ -9,22 +9,25 @@ namespace {
 
 class LevelSelectScreenTest : public test::LevelSelectTest {
  protected:
-  bool Shown(const std::string& path) {
-    GameObject* g = Find(path);
-    return g && g->ActiveInHierarchy();
-  }
   // Find() sees active objects only; lock panels and hidden parts are looked up under the screen.
   GameObject* Under(const std::string& path) {
     Transform* t = screen().transform().Find(path);
     return t ? &t->gameObject() : nullptr;
   }
+  // The part at `path` under `root`, or under the button of a level element, where its texts
+  // and icons sit.
+  Transform* PartOf(GameObject& root, const std::string& path) {
+    if (Transform* t = root.transform().Find(path)) return t;
+    Button* face = root.GetComponentInChildren<Button>(true);
+    return face ? face->transform().Find(path) : nullptr;
+  }
   std::string TextOf(GameObject& root, const std::string& path) {
-    Transform* t = root.transform().Find(path);
+    Transform* t = PartOf(root, path);
     Text* text = t ? t->gameObject().GetComponent<Text>() : nullptr;
     return text ? text->text : "<missing>";
   }
   bool ActiveUnder(GameObject& root, const std::string& path) {
-    Transform* t = root.transform().Find(path);
+    Transform* t = PartOf(root, path);
     return t && t->gameObject().ActiveSelf();
   }
   Button& ButtonOf(GameObject& element) { return *element.GetComponentInChildren<Button>(true); }
@@ -98,6 +101,10 @@ TEST_F(LevelSelectScreenTest, StoredThemeAndOpponentAreClamped) {
       EXPECT_EQ(screen().themes[static_cast<size_t>(t)]->ActiveSelf(), t == c.theme) << "panel " << t;
     }
     EXPECT_EQ(Prefs::GetInt("theme"), c.theme);
+    // A tab index from a scene file that is no theme changes nothing.
+    screen().OpenTheme(kThemeCount);
+    screen().OpenTheme(-1);
+    EXPECT_EQ(screen().selectedTheme, c.theme);
   }
 }
 
