@@ -191,14 +191,12 @@ void PauseManager::LaunchSettings() {
 }
 
 // The next scene of the build, not the catalogue's next level; after the last scene the menu.
+// The catalogue's next level, as the success screen's Next goes: the next scene of the build
+// would show another level's layout under this level's name, goal time and stars.
 void PauseManager::NextLevel() {
   ClickSound();
   CloseOverlay();
-  SceneManager& scenes = CurrentWorld().Scenes();
-  GameEngine* engine = run::Engine();
-  if (!engine || scenes.SceneCount() == 0) return;
-  engine->currentSceneToLoad = (scenes.ActiveIndex() + 1) % scenes.SceneCount();
-  scenes.LoadScene(kLoadingScene);
+  if (LevelDataManager* levels = run::Levels()) levels->LoadNextLevel(nullptr);
 }
 
 void PauseManager::BackToMenu(MenuItems area) {

@@ -173,21 +173,22 @@ TEST_F(PauseTest, RestartResetsTheRunAndLoadsTheLevelAgain) {
   EXPECT_NEAR(car().transform().Position().x, 0, 0.5f);
 }
 
-TEST_F(PauseTest, NextLevelGoesToTheNextSceneOfTheBuild) {
+TEST_F(PauseTest, NextLevelGoesToTheCataloguesNextLevel) {
   levels().CurrentLevel = 4;
   Press(Action::Back);
   Click("PausedCanvas/Panel/NextLevel");
   EXPECT_EQ(Time::TimeScale(), 1);
-  EXPECT_EQ(engine().currentSceneToLoad, 3);
-  EXPECT_EQ(levels().CurrentLevel, 4) << "the catalogue stays where it was";
+  EXPECT_EQ(levels().CurrentLevel, 5);
+  EXPECT_EQ(engine().currentSceneToLoad, 3) << "level 5 is played in _Scenes/Theme01";
   Frames(1);
   EXPECT_EQ(world->Scenes().ActiveName(), "LoadingScene");
 
-  world->Scenes().SetBuildList({"LoadingScene", "MainMenu", "test/screens"});
   EnterLevel();
+  levels().CurrentLevel = 59;
   Press(Action::Back);
   Click("PausedCanvas/Panel/NextLevel");
-  EXPECT_EQ(engine().currentSceneToLoad, 0) << "after the last scene the build starts over";
+  EXPECT_EQ(engine().currentSceneToLoad, 1) << "after the theme's last level the menu";
+  EXPECT_EQ(engine().mainMenuLaunchTo, MenuItems::Levels);
 }
 
 TEST_F(PauseTest, GarageAndLevelSelectLeaveForTheMenuRememberingTheLevel) {
