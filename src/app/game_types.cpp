@@ -6,6 +6,7 @@
 #include "content/register.h"
 #include "core/register.h"
 #include "levels/register.h"
+#include "opponents/register.h"
 #include "platform/audio/register.h"
 #include "platform/physics/register.h"
 #include "platform/render/register.h"
@@ -30,6 +31,7 @@ void RegisterGameTypes() {
   RegisterLevelTypes();
   RegisterSoundPlayerTypes();
   RegisterVehicleTypes();
+  RegisterOpponentTypes();
   RegisterCarEffectTypes();
   RegisterScreenTypes();
   RegisterUiTypes();
