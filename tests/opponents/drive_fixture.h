@@ -2,21 +2,22 @@
 
 #include <cstdlib>
 
+#include "../screens/game_types.h"
 #include "../vehicle/car_fixture.h"
 #include "opponents/ghost_race.h"
-#include "opponents/register.h"
 #include "opponents/track_data_manager.h"
 #include "platform/scene/scene_manager.h"
 
 namespace zx::test {
 
-// The car fixture with the drive manager on the hub, in a level scene of a straight road (build
+// The car fixture with the drive manager on the hub and every type of the game's scenes, in a
+// level scene of a straight road (build
 // index 2, the current level Arizona 0), stepped one fixed step per frame.
 class DriveTest : public CarTest {
  protected:
   void SetUp() override {
     setenv("ALSOFT_DRIVERS", "null", 0);
-    RegisterOpponentTypes();
+    RegisterSceneGameTypes();
     CarTest::SetUp();
     world->Scenes().SetBuildList({"LoadingScene", "MainMenu", "test/flat_road"});
     Status loaded = world->Scenes().LoadNow("test/flat_road");
