@@ -184,10 +184,12 @@ DriveFile TrackDataManager::RecordedDrive() const {
 void TrackDataManager::Update() { KeepBestDrive(); }
 
 // Once a finished run is scored its drive goes to the best-drive store, which keeps the faster.
+// A run that failed and went on from a checkpoint jumps back along the course: no drive to race.
 void TrackDataManager::KeepBestDrive() {
   if (!run_ || run_->kept || run_->theme != Theme::EArizona || !recording) return;
+  if (!run::IsLive()) run_->failed = true;
   GameEngine* engine = run::Engine();
-  if (!engine || !engine->levelFinished || engine->raceWinnerTime <= 0) return;
+  if (run_->failed || !engine || !engine->levelFinished || engine->raceWinnerTime <= 0) return;
   run_->kept = true;
   DriveFile drive = RecordedDrive();
   if (drive.points.size() < 2) return;

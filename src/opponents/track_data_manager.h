@@ -85,7 +85,8 @@ class TrackDataManager : public Behaviour {
     Theme theme = Theme::EArizona;
     int32_t level = 0;
     CarType car = CarType::ECarCharger;
-    bool kept = false;  // its drive was offered to the best-drive store
+    bool kept = false;    // its drive was offered to the best-drive store
+    bool failed = false;  // it failed once (and may have gone on from a checkpoint)
   };
   std::optional<Run> run_;
   Ref<GameObject> ghost_;

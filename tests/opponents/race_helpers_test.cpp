@@ -1,6 +1,7 @@
 #include "drive_fixture.h"
 #include "core/res.h"
 #include "levels/level_data_manager.h"
+#include "opponents/best_drive.h"
 #include "opponents/linking_manager.h"
 #include "opponents/race_helpers.h"
 #include "platform/physics/collider.h"
@@ -154,7 +155,7 @@ TEST_F(RaceHelpers, OnlyTheFirstOnlineLevelLaunches) {
   handler->LaunchOnlineLevel(0);
   EXPECT_EQ(engine().currentSceneToLoad, world->Scenes().SceneCount() - 1);
   Steps(300);
-  ASSERT_FALSE(loaded.empty()) << log::LastError();
+  ASSERT_FALSE(loaded.empty());
   EXPECT_EQ(loaded.front(), "LoadingScene") << "through the loading scene";
   EXPECT_EQ(loaded.back(), "test/flat_road") << "to the last scene of the build";
 }
@@ -233,6 +234,61 @@ TEST_F(DriveTest, TheReplayMarkerIsOnlyItsPresence) {
   WriteFile(dir.path() / "data" / "riiplei", "");
   tracks().lataa();
   EXPECT_TRUE(tracks().replay);
+}
+
+TEST_F(DriveTest, OnlyARunWithoutAFailureLeavesItsDriveAsTheBest) {
+  for (bool failOnce : {true, false}) {
+    SCOPED_TRACE(failOnce ? "continued after a failure" : "clean");
+    GameObject& player = PlaceCar("cars/charger", {0, 1, 0});
+    Steps(1);
+    engine().StartTheRace();
+    Steps(60);
+    if (failOnce) {
+      engine().failreason = FailReason::EHealth;
+      Steps(10);
+      engine().failreason = FailReason::ENone;  // on from the checkpoint
+      engine().raceStarted = true;
+    }
+    Steps(60);
+    engine().recordWinnerTime();
+    Steps(10);
+    engine().levelFinished = true;
+    Steps(2);
+    EXPECT_EQ(std::filesystem::exists(best_drive::PathOf(Theme::EArizona, 0)), !failOnce);
+    world->Destroy(&player);
+    engine().LevelRestartPressed();
+    Steps(1);
+  }
+}
+
+TEST_F(DriveTest, AKeptDriveThatDoesNotReadIsMovedAsideAndReplaced) {
+  std::filesystem::path kept = best_drive::PathOf(Theme::EArizona, 4);
+  std::filesystem::create_directories(kept.parent_path());
+  WriteFile(kept, "{\"format\": \"zentrax drive\", \"version\"");
+  EXPECT_FALSE(best_drive::Load(Theme::EArizona, 4));
+  EXPECT_TRUE(log::RecentErrorContains("arizona-04.json: cut short"));
+  EXPECT_FALSE(std::filesystem::exists(kept));
+  int aside = 0;
+  for (const auto& e : std::filesystem::directory_iterator(kept.parent_path())) {
+    aside += e.path().filename().string().rfind("arizona-04.json.corrupt-", 0) == 0;
+  }
+  EXPECT_EQ(aside, 1) << "the damaged file is kept beside";
+
+  DriveFile run;
+  run.level = 4;
+  run.finishTime = 30;
+  run.points = {{0, 1, 0, 0}, {300, 1, 30, 0}};
+  EXPECT_TRUE(best_drive::Offer(run));
+  DriveFile slower = run;
+  slower.finishTime = 31;
+  slower.points.back().t = 31;
+  EXPECT_FALSE(best_drive::Offer(slower));
+  DriveFile unfinished = run;
+  unfinished.finishTime.reset();
+  EXPECT_FALSE(best_drive::Offer(unfinished));
+  auto back = best_drive::Load(Theme::EArizona, 4);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(*back->finishTime, 30);
 }
 
 struct FailingBank : DriveBank {
