@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "app/cli.h"
+#include "app/drive_tool.h"
 #include "app/dump_save.h"
 #include "app/game_types.h"
 #include "content/sounds/sounds.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     return zx::kExitOk;
   }
   if (!cli.dumpSave.empty()) return zx::app::DumpSaveFile(cli.dumpSave);
+  if (!cli.printDrive.empty()) return zx::app::PrintDriveFile(cli.printDrive, std::cout);
   // The levels are content: without a readable catalogue there is no game to start; help, version
   // and save dumps do without it.
   if (const auto& catalogue = zx::LevelCatalogue::Shared(); !catalogue) {
@@ -48,14 +50,30 @@ int main(int argc, char** argv) {
   auto session = std::make_shared<zx::LevelSession>();
   session->autopilot = cli.autopilot;
   if (!cli.level.empty()) session->level = zx::ParseLevelChoice(cli.level).value();
+  if (!cli.ghost.empty()) {
+    auto raced = zx::app::RaceGhostFile(cli.ghost, cli.level);
+    if (!raced) {
+      std::cerr << "zentrax: " << raced.error() << '\n';
+      return zx::kExitBadInput;
+    }
+    session->level = raced.value();
+  }
   cli.run.onStart = [session](zx::World& world, zx::Renderer& renderer) {
     zx::InstallUi(world, renderer);
     session->Begin(world);
   };
   cli.run.beforeFrame = [session](zx::World& world, int64_t) { session->BeforeFrame(world); };
-  if (!cli.report.empty()) {
-    std::string reportFile = cli.report;
-    cli.run.onFinish = [reportFile, session](zx::World& world, int code) {
+  if (!cli.report.empty() || !cli.recordDrive.empty()) {
+    cli.run.onFinish = [reportFile = cli.report, driveFile = cli.recordDrive, session](zx::World& world, int code) {
+      if (!driveFile.empty()) {
+        if (zx::Status s = zx::app::WriteRecordedDrive(driveFile); !s) {
+          zx::log::Error(s.error());
+          code = zx::kExitFailure;
+        } else {
+          zx::log::Info("drive written to " + driveFile);
+        }
+      }
+      if (reportFile.empty()) return code;
       std::string text = zx::app::RunReport(world.Scenes().ActiveName(), zx::Time::FrameCount(), zx::Time::Now(),
                                             session->Report(world, zx::Time::FrameCount()));
       if (zx::Status s = zx::files::WriteAtomic(reportFile, text); !s) {
