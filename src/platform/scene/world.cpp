@@ -450,7 +450,7 @@ void World::RunFixedStep() {
   t.inFixedStep = true;
   t.fixedNow += t.fixedDeltaTime;
   ForEachLive(fixedUpdaters_, [](Component& c) { c.FixedUpdate(); });
-  for (WorldSystem* s : orderedSystems_) s->FixedStep(t.fixedDeltaTime);
+  for (WorldSystem* s : std::vector<WorldSystem*>(orderedSystems_)) s->FixedStep(t.fixedDeltaTime);
   t.inFixedStep = false;
 }
 
@@ -478,11 +478,13 @@ void World::Frame(float unscaledDelta) {
   t.now += t.deltaTime;
 
   RunStarts();
-  for (WorldSystem* s : orderedSystems_) s->BeforeUpdate();
+  // Over copies: a system may come into being inside another's pass (the first tween of a
+  // button pressed there); it joins from the next pass.
+  for (WorldSystem* s : std::vector<WorldSystem*>(orderedSystems_)) s->BeforeUpdate();
   ForEachLive(updaters_, [](Component& c) { c.Update(); });
   TickRoutines();
   ForEachLive(lateUpdaters_, [](Component& c) { c.LateUpdate(); });
-  for (WorldSystem* s : orderedSystems_) s->AfterLateUpdate();
+  for (WorldSystem* s : std::vector<WorldSystem*>(orderedSystems_)) s->AfterLateUpdate();
 
   ProcessDelayedDestroys();
   Collect();
