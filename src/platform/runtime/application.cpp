@@ -106,6 +106,8 @@ bool SaveScreenshot(const std::filesystem::path& file, const Window& window) {
 
 void RequestQuit() { gQuit = true; }
 
+bool QuitRequested() { return gQuit; }
+
 int RunGame(const RunOptions& o) {
   gQuit = false;
   CatchSignals();

@@ -44,5 +44,7 @@ int RunGame(const RunOptions& options);
 
 // Ends the loop at the end of the current frame (quit from game code).
 void RequestQuit();
+// Whether the loop ends after this frame (a quit request or a signal).
+bool QuitRequested();
 
 }  // namespace zx
