@@ -24,9 +24,8 @@ class FocusFirst : public Component {
 // typed into, navigation waits. A move with nowhere to go is left to the game (Unused).
 class FocusNavigation : public WorldSystem {
  public:
+  static constexpr SystemKind kKind = SystemKind::Navigation;
   void BeforeUpdate() override;
-  // After the UI system has routed the pointers.
-  int Order() const override { return -9; }
 
   Selectable* Focused() const { return focused_.Get(); }
   // The ring is on screen.

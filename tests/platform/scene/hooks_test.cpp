@@ -177,10 +177,12 @@ TEST_F(HooksTest, HierarchyRevisionChangesWithTheTreeAndNotOtherwise) {
 
 // Systems that bring further systems into being from inside their own passes.
 struct LateSystem : WorldSystem {
+  static constexpr SystemKind kKind = SystemKind::Audio;
   void BeforeUpdate() override { Calls().push_back("late.Before"); }
 };
 template <int N>
 struct MakingSystem : WorldSystem {
+  static constexpr SystemKind kKind = SystemKind::Interface;
   void FixedStep(float) override { Make(); }
   void BeforeUpdate() override { Make(); }
   void AfterLateUpdate() override { Make(); }
@@ -193,7 +195,9 @@ struct MakingSystem : WorldSystem {
   bool made = false;
 };
 template <>
-struct MakingSystem<6> : WorldSystem {};
+struct MakingSystem<6> : WorldSystem {
+  static constexpr SystemKind kKind = SystemKind::Interface;
+};
 
 TEST_F(HooksTest, ASystemMadeInsideAnotherSystemsPassJoinsTheNextPass) {
   world.GetSystem<MakingSystem<0>>();
