@@ -1,7 +1,7 @@
 #include "cameras/main_menu_camera.h"
 
 #include "cameras/car_camera.h"
-#include "core/game_data.h"
+#include "core/settings.h"
 #include "platform/math/mathf.h"
 #include "platform/scene/world.h"
 #include "platform/time/time.h"
@@ -23,8 +23,7 @@ void MainMenuCamera::Describe(TypeBuilder<MainMenuCamera>& t) {
 }
 
 void MainMenuCamera::Start() {
-  // The settings own the shadow reach of each scene; a hub without them leaves it alone.
-  if (GameData::data) GameData::data->gameObject().SendMessage("SetShadowDistance");
+  if (Settings* settings = run::GameSettings()) settings->SetShadowDistance();
   if (GameObject* car = target.Get()) transform().LookAt(car->transform().Position());
 }
 

@@ -7,10 +7,13 @@
 #include "screens/main_menu_dialogs.h"
 #include "screens/main_menu_icons.h"
 #include "screens/main_menu_tabs.h"
+#include "screens/pause_manager.h"
 #include "screens/racing_timer.h"
 #include "screens/rate_it.h"
 #include "screens/result_screens.h"
 #include "screens/result_widgets.h"
+#include "screens/settings_display.h"
+#include "screens/settings_script.h"
 
 namespace zx {
 
@@ -46,6 +49,10 @@ void RegisterScreenTypes() {
   TypeRegistry::Register<InfoScreen>();
   TypeRegistry::Register<InputNameHandler>();
   TypeRegistry::Register<SetPlayername>();
+  TypeRegistry::Register<PauseManager>();
+  TypeRegistry::Register<SettingsScript>();
+  TypeRegistry::Register<SettingsOldScript>();
+  TypeRegistry::Register<DisplayOptions>();
   screens::PutHudSprites();
   screens::PutMenuIcons();
 }

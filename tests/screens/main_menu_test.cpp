@@ -4,6 +4,7 @@
 #include "menu_fixture.h"
 #include "platform/runtime/application.h"
 #include "playerdata/local_data_manager.h"
+#include "screens/settings_script.h"
 
 namespace zx::test {
 namespace {
@@ -237,6 +238,20 @@ TEST_F(MainMenuTest, KeysMoveTheFocusAndSwitchAreasWhenItHasNowhereToGo) {
   ASSERT_TRUE(FramesUntilScene("_Scenes/Theme01"));
   EXPECT_EQ(engine().currentSceneToLoad, 2);
   EXPECT_FALSE(engine().disableCarControl);
+}
+
+TEST_F(MainMenuTest, TheSettingsButtonOpensTheSettingsScreenAndTheBackKeyClosesIt) {
+  OpenSettledMenu();
+  auto* slot = Get<PrefabSlot>("SettingsSlot");
+  ASSERT_TRUE(slot && slot->Instance());
+  auto* settings = slot->Instance()->GetComponent<SettingsScript>();
+  ASSERT_NE(settings, nullptr);
+  EXPECT_FALSE(settings->IsOpen());
+  Click("SettingsButton");
+  EXPECT_TRUE(settings->IsOpen());
+  Tap(Action::Back);
+  EXPECT_FALSE(settings->IsOpen());
+  EXPECT_FALSE(Exit()->Shown()) << "the back key closed the settings, not the game";
 }
 
 TEST_F(MainMenuTest, PlayInTheGarageGoesBackToTheLevelLeftForIt) {
