@@ -70,6 +70,12 @@ TEST_F(MainMenuTest, ComingBackForTheLevelsOpensTheGarageAndTheLevelsAreaATenthO
   EXPECT_FLOAT_EQ(PanelX("LevelsArea"), 0);
   EXPECT_FLOAT_EQ(PanelX("GarageArea"), -kAreaWidth);
   EXPECT_FLOAT_EQ(PanelX("ShopArea"), 2 * kAreaWidth);
+  auto* slot = Get<PrefabSlot>("LevelsArea");
+  ASSERT_TRUE(slot && slot->Instance()) << "the area holds the level select";
+  EXPECT_EQ(slot->Instance()->name, "LevelSelect");
+  Transform* placeholder = slot->transform().Find("Placeholder");
+  ASSERT_NE(placeholder, nullptr);
+  EXPECT_FALSE(placeholder->gameObject().ActiveSelf());
 }
 
 TEST_F(MainMenuTest, TheBackKeyClosesTheOpenPanelDropsClosedOnesAndOtherwiseTogglesTheExitDialog) {
