@@ -1,16 +1,12 @@
 #include "screens/main_menu.h"
 
-#include <filesystem>
-
 #include "cameras/main_menu_camera.h"
 #include "core/game_engine.h"
 #include "levels/level_data_manager.h"
 #include "platform/render/camera.h"
-#include "platform/scene/scene_file.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
 #include "platform/storage/log.h"
-#include "platform/storage/paths.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/notice.h"
@@ -56,8 +52,7 @@ void MainMenuHandler::Describe(TypeBuilder<MainMenuHandler>& t) {
       .Field("startAsMonsterBusGarage", &MainMenuHandler::startAsMonsterBusGarage)
       .Field("ControlObj", &MainMenuHandler::ControlObj)
       .Field("camMain", &MainMenuHandler::camMain)
-      .Field("settingsSlot", &MainMenuHandler::settingsSlot)
-      .Field("settingsButtons", &MainMenuHandler::settingsButtons)
+      .Field("settingsCanvas", &MainMenuHandler::settingsCanvas)
       .Message("PlayPressed", &MainMenuHandler::PlayPressed)
       .Message("BackPressedFromGarage", &MainMenuHandler::BackPressedFromGarage)
       .Message("MoveButtons", &MainMenuHandler::MoveButtons)
@@ -88,9 +83,6 @@ void MainMenuHandler::Start() {
   if (engine) engine->disableCarControl = true;
   if (!ControlObj) ControlObj = gameObject().world().Find("ControlCanvas");
   if (!theControlCanvasHandler && ControlObj) theControlCanvasHandler = ControlObj->GetComponent<ControlCanvasHandler>();
-  if (!settingsSlot || !settingsSlot->Instance()) {
-    for (const Ref<GameObject>& button : settingsButtons) screens::Show(button.Get(), false);
-  }
   PlayPressed();
   startAsMonsterBusGarage = false;
   if (engine) engine->mainMenuLaunchToGarage = false;
@@ -154,12 +146,8 @@ void MainMenuHandler::MoveButtons() {
 
 void MainMenuHandler::SettingsPressed() {
   ClickSound();
-  GameObject* settings = settingsSlot ? settingsSlot->Instance() : nullptr;
-  if (!settings) {
-    log::Info("MainMenuHandler: this build has no settings screen");
-    return;
-  }
-  settings->SendMessage("OpenSettings");
+  GameObject* settings = settingsCanvas.Get();
+  if (!settings || settings->SendMessage("OpenSettings") == 0) log::Error("MainMenuHandler: the scene gives no settings screen");
 }
 
 // GarageStandIn
@@ -227,29 +215,6 @@ void GarageStandIn::PlayPressed(bool toStage) {
   engine->disableCarControl = false;
   engine->currentSceneToLoad = scene;
   gameObject().world().Scenes().LoadScene(kLoadingScene);
-}
-
-// PrefabSlot
-
-void PrefabSlot::Describe(TypeBuilder<PrefabSlot>& t) {
-  t.Field("prefab", &PrefabSlot::prefab).Field("placeholder", &PrefabSlot::placeholder);
-}
-
-void PrefabSlot::Awake() {
-  if (prefab.empty()) return;
-  if (auto known = PrefabLibrary::Get(prefab); !known) {
-    // A prefab still to come is expected; a damaged one is worth a line.
-    bool exists = std::filesystem::exists(paths::ContentRoot() / "prefabs" / (prefab + ".json"));
-    if (exists) log::Error("PrefabSlot: " + known.error());
-    return;
-  }
-  auto made = InstantiatePrefab(gameObject().world(), prefab, &transform());
-  if (!made) {
-    log::Error("PrefabSlot: " + made.error());
-    return;
-  }
-  instance_ = made.value();
-  screens::Show(placeholder.Get(), false);
 }
 
 }  // namespace zx

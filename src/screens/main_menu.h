@@ -11,7 +11,6 @@ namespace zx {
 class ControlCanvasHandler;
 class ExitScript;
 class MainMenuCamera;
-class PrefabSlot;
 class Text;
 
 // The menu scene's start: a first-time player goes straight into the first level; everyone
@@ -31,9 +30,8 @@ class MainMenuHandler : public Behaviour {
   Ref<GameObject> ControlObj;
   Ref<ControlCanvasHandler> theControlCanvasHandler;
   Ref<MainMenuCamera> camMain;
-  // Where the settings screen is made; the buttons that open it hide while there is none.
-  Ref<PrefabSlot> settingsSlot;
-  std::vector<Ref<GameObject>> settingsButtons;
+  // The settings screen the Settings buttons open.
+  Ref<GameObject> settingsCanvas;
 
   static constexpr float kAreaDelay = 0.1f;
   static constexpr float kTallCarDelay = 0.5f;
@@ -84,22 +82,6 @@ class GarageStandIn : public Behaviour {
  private:
   ExitScript* Exit() const;
   std::string shownTitle_;
-};
-
-// Makes a copy of a prefab in its place when the game has that prefab (the level select in the
-// levels area, the settings screen); while there is none its placeholder stays.
-class PrefabSlot : public Behaviour {
-  ZX_COMPONENT(PrefabSlot, Behaviour)
- public:
-  std::string prefab;
-  Ref<GameObject> placeholder;
-
-  static void Describe(TypeBuilder<PrefabSlot>& t);
-  void Awake() override;
-  GameObject* Instance() const { return instance_.Get(); }
-
- private:
-  Ref<GameObject> instance_;
 };
 
 }  // namespace zx

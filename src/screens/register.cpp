@@ -40,7 +40,6 @@ void RegisterScreenTypes() {
   TypeRegistry::Register<RateIt>();
   TypeRegistry::Register<MainMenuHandler>();
   TypeRegistry::Register<GarageStandIn>();
-  TypeRegistry::Register<PrefabSlot>();
   TypeRegistry::Register<ControlCanvasHandler>();
   TypeRegistry::Register<AdjustElementPlace>();
   TypeRegistry::Register<AdjustMenuIcon>();

@@ -70,12 +70,7 @@ TEST_F(MainMenuTest, ComingBackForTheLevelsOpensTheGarageAndTheLevelsAreaATenthO
   EXPECT_FLOAT_EQ(PanelX("LevelsArea"), 0);
   EXPECT_FLOAT_EQ(PanelX("GarageArea"), -kAreaWidth);
   EXPECT_FLOAT_EQ(PanelX("ShopArea"), 2 * kAreaWidth);
-  auto* slot = Get<PrefabSlot>("LevelsArea");
-  ASSERT_TRUE(slot && slot->Instance()) << "the area holds the level select";
-  EXPECT_EQ(slot->Instance()->name, "LevelSelect");
-  Transform* placeholder = slot->transform().Find("Placeholder");
-  ASSERT_NE(placeholder, nullptr);
-  EXPECT_FALSE(placeholder->gameObject().ActiveSelf());
+  EXPECT_TRUE(Find("/MainMenuCanvas/GarageCanvas/Areas/LevelsArea/LevelSelect")) << "the area holds the level select";
 }
 
 TEST_F(MainMenuTest, TheBackKeyClosesTheOpenPanelDropsClosedOnesAndOtherwiseTogglesTheExitDialog) {
@@ -248,9 +243,9 @@ TEST_F(MainMenuTest, KeysMoveTheFocusAndSwitchAreasWhenItHasNowhereToGo) {
 
 TEST_F(MainMenuTest, TheSettingsButtonOpensTheSettingsScreenAndTheBackKeyClosesIt) {
   OpenSettledMenu();
-  auto* slot = Get<PrefabSlot>("SettingsSlot");
-  ASSERT_TRUE(slot && slot->Instance());
-  auto* settings = slot->Instance()->GetComponent<SettingsScript>();
+  GameObject* screen = Get<MainMenuHandler>("MainMenuCanvas")->settingsCanvas.Get();
+  ASSERT_NE(screen, nullptr);
+  auto* settings = screen->GetComponent<SettingsScript>();
   ASSERT_NE(settings, nullptr);
   EXPECT_FALSE(settings->IsOpen());
   Click("SettingsButton");
