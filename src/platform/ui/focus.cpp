@@ -247,8 +247,8 @@ void FocusRing::Draw(UiBatch& batch, const Affine2&, const zx::Rect&, float alph
   Color edge = edgeColor, ring = ringColor;
   edge.a *= alpha;
   ring.a *= alpha;
-  Frame(batch, m, Grown(r, gap + 9), 10, edge);
-  Frame(batch, m, Grown(r, gap + 6), 4, ring);
+  Frame(batch, m, Grown(r, gap + 13), 15, edge);
+  Frame(batch, m, Grown(r, gap + 9), 7, ring);
 }
 
 }  // namespace zx
