@@ -50,6 +50,34 @@ TEST_F(MainMenuTest, ASavedFirstLaunchFlagSendsTheMenuStraightIntoTheFirstLevel)
   EXPECT_EQ(SavedValue(dir.path() / "data" / "data.dat", "firstTimeLaunch"), "False");
 }
 
+TEST_F(MainMenuTest, TheCameraGlidesInForACarAndOutAfterHalfASecondForTheTallOnes) {
+  struct Case {
+    int car;
+    bool tall;
+  };
+  for (Case c : {Case{0, false}, Case{static_cast<int>(CarType::ECarMonsterBus), true}}) {
+    SCOPED_TRACE(c.car);
+    NewWorld();
+    OpenMenu([&] {
+      player().carsOpen[static_cast<size_t>(c.car)] = true;
+      player().selectedCar = c.car;
+    });
+    Step();
+    auto* cam = Get<MainMenuCamera>("Main Camera");
+    ASSERT_TRUE(cam && cam->target);
+    auto distance = [&] { return Distance(cam->transform().Position(), cam->target->transform().Position()); };
+    float before = distance();
+    Frames(20);
+    if (c.tall) {
+      EXPECT_NEAR(distance(), before, 0.2f) << "no glide into the close view";
+    } else {
+      EXPECT_LT(distance(), before - 1);
+    }
+    Frames(60);
+    EXPECT_NEAR(distance(), c.tall ? cam->d3 : cam->d1, 0.3f);
+  }
+}
+
 TEST_F(MainMenuTest, ComingBackForTheLevelsOpensTheGarageAndTheLevelsAreaATenthOfASecondLater) {
   OpenMenu([&] {
     engine().mainMenuLaunchTo = MenuItems::Levels;
