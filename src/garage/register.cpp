@@ -2,9 +2,15 @@
 
 #include "garage/car_paint_handler.h"
 #include "garage/car_part_scripts.h"
+#include "garage/exhaust_canvas.h"
+#include "garage/garage_shop.h"
+#include "garage/garage_shop_sprites.h"
 #include "garage/part_scripts.h"
 #include "garage/suspension_appearance.h"
+#include "garage/suspension_panel.h"
 #include "garage/tire_appearance.h"
+#include "garage/upgrade_item.h"
+#include "garage/upgrade_panel.h"
 #include "platform/scene/type_info.h"
 
 namespace zx {
@@ -19,6 +25,16 @@ void RegisterGarageTypes() {
   TypeRegistry::Register<ChangeSuspensionAppearance>();
   TypeRegistry::Register<CarPaintHandler>();
   TypeRegistry::Register<CarPartScripts>();
+  TypeRegistry::Register<GarageShop>();
+  TypeRegistry::Register<CarUpgradePanel>();
+  TypeRegistry::Register<CarUpgradableItem>();
+  TypeRegistry::Register<CarUpgradeDetailsPanel>();
+  TypeRegistry::Register<buyWithNotes>();
+  TypeRegistry::Register<SuspensionPanel>();
+  TypeRegistry::Register<ExhaustCanvas>();
+  // Drawn once: registering again (every test sets the types up) keeps the pictures.
+  static const bool sprites = (garage::PutGarageShopSprites(), true);
+  (void)sprites;
 }
 
 }  // namespace zx
