@@ -1,5 +1,6 @@
 #include "screens/register.h"
 
+#include "screens/checkpoint_text.h"
 #include "screens/game_canvas_manager.h"
 #include "screens/hud_labels.h"
 #include "screens/hud_sprites.h"
@@ -31,6 +32,7 @@ void RegisterScreenTypes() {
   TypeRegistry::Register<CompletedSlider>();
   TypeRegistry::Register<CoinRainAnimation>();
   TypeRegistry::Register<RateIt>();
+  TypeRegistry::Register<CheckpointTextScript>();
   screens::PutHudSprites();
 }
 

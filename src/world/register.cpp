@@ -7,9 +7,11 @@
 #include "world/coins.h"
 #include "world/course/course_meshes.h"
 #include "world/course/course_scene.h"
+#include "world/course/scene_course.h"
 #include "world/course_props.h"
 #include "world/course_sky.h"
 #include "world/placeholder_menu.h"
+#include "world/props/register.h"
 
 namespace zx {
 
@@ -45,6 +47,8 @@ void RegisterWorldTypes() {
   TypeRegistry::Register<PlaceholderMenu>();
   TypeRegistry::Register<LoadingScreen>();
   TypeRegistry::Register<LevelLoader>();
+  TypeRegistry::Register<SceneCourse>();
+  RegisterPropTypes();
   course::RegisterCourseMeshes();
   LevelLoader::buildLayout = &BuildLayout;
 }
