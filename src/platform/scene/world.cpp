@@ -445,12 +445,19 @@ void World::RunStarts() {
   std::erase_if(unstarted_, [](const Ref<Component>& r) { return !r || r->started_; });
 }
 
+// A copy of the list: a system's step may start another one (the first particles of the world
+// made in a collision callback), which would move the list under the walk.
+const std::vector<WorldSystem*>& World::SystemsToWalk() {
+  systemsWalked_.assign(orderedSystems_.begin(), orderedSystems_.end());
+  return systemsWalked_;
+}
+
 void World::RunFixedStep() {
   Time::State& t = Time::Mutable();
   t.inFixedStep = true;
   t.fixedNow += t.fixedDeltaTime;
   ForEachLive(fixedUpdaters_, [](Component& c) { c.FixedUpdate(); });
-  for (WorldSystem* s : orderedSystems_) s->FixedStep(t.fixedDeltaTime);
+  for (WorldSystem* s : SystemsToWalk()) s->FixedStep(t.fixedDeltaTime);
   t.inFixedStep = false;
 }
 
@@ -478,11 +485,11 @@ void World::Frame(float unscaledDelta) {
   t.now += t.deltaTime;
 
   RunStarts();
-  for (WorldSystem* s : orderedSystems_) s->BeforeUpdate();
+  for (WorldSystem* s : SystemsToWalk()) s->BeforeUpdate();
   ForEachLive(updaters_, [](Component& c) { c.Update(); });
   TickRoutines();
   ForEachLive(lateUpdaters_, [](Component& c) { c.LateUpdate(); });
-  for (WorldSystem* s : orderedSystems_) s->AfterLateUpdate();
+  for (WorldSystem* s : SystemsToWalk()) s->AfterLateUpdate();
 
   ProcessDelayedDestroys();
   Collect();

@@ -184,6 +184,8 @@ class World {
   std::vector<Component*> doomedComponents_;
   std::unordered_map<std::type_index, std::unique_ptr<WorldSystem>> systems_;
   std::vector<WorldSystem*> orderedSystems_;
+  std::vector<WorldSystem*> systemsWalked_;
+  const std::vector<WorldSystem*>& SystemsToWalk();
   std::unique_ptr<SceneManager> scenes_;
   double accumulator_ = 0;
   int staging_ = 0;

@@ -42,15 +42,20 @@ void ExplodingBarrel::Describe(TypeBuilder<ExplodingBarrel>& t) {
       .Field("destroyTheObject", &ExplodingBarrel::destroyTheObject);
 }
 
-void ExplodingBarrel::OnTriggerEnter(Collider& other) { Touched(other); }
-
-void ExplodingBarrel::OnCollisionEnter(const Collision& collision) {
-  if (collision.collider) Touched(*collision.collider);
+// A volume of the car sets it off by its own tag, the rear bumper's excepted; a collision by
+// the body it belongs to.
+void ExplodingBarrel::OnTriggerEnter(Collider& other) {
+  const GameObject& part = other.gameObject();
+  bool front = part.CompareTag("car") || part.CompareTag("carfront") || part.CompareTag("carmainframe");
+  if (front && !props::IsPoliceCar(other)) GoOff();
 }
 
-void ExplodingBarrel::Touched(const Collider& by) {
-  // The rear of the car brushing past does not set it off.
-  if (amIhit || by.gameObject().CompareTag("carback") || !props::IsPlayerCarPart(by)) return;
+void ExplodingBarrel::OnCollisionEnter(const Collision& collision) {
+  if (collision.collider && props::Tagged(*collision.collider, "car")) GoOff();
+}
+
+void ExplodingBarrel::GoOff() {
+  if (amIhit) return;
   amIhit = true;
   props::SpawnEffect(gameObject().world(), explodingEffect, transform().Position() + Vector3(0, 0.5f, 0),
                      transform().Rotation());

@@ -21,7 +21,7 @@ class ExplodingBarrel : public Behaviour {
   void OnCollisionEnter(const Collision& collision) override;
 
  private:
-  void Touched(const Collider& by);
+  void GoOff();
 };
 
 // A barrel that stops whatever car hits it dead and blasts it away, police cars included.

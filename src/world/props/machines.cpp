@@ -127,7 +127,7 @@ void LiftingContainer::FixedUpdate() {
   if (!body_ || !body_->isKinematic) return;
   if (speed < 1) speed += kCrawl;
   float dt = Time::DeltaTime();
-  body_->MovePosition(body_->Position() + transform().Forward() * (dt * speed * static_cast<float>(cardirection) * kFullRate));
+  body_->MovePosition(transform().Position() + transform().Forward() * (dt * speed * static_cast<float>(cardirection) * kFullRate));
 }
 
 }  // namespace zx

@@ -35,7 +35,8 @@ void TrainForceScript::Update() {
 
 void TrainForceScript::FixedUpdate() {
   if (!body_ || !body_->isKinematic) return;
-  body_->MovePosition(body_->Position() + transform().Forward() * (currentSpeed * defaultHighspeed * Time::DeltaTime()));
+  // From the object's own pose: the body's is not taken from it until the first step.
+  body_->MovePosition(transform().Position() + transform().Forward() * (currentSpeed * defaultHighspeed * Time::DeltaTime()));
 }
 
 void TrainForceScript::OnTriggerEnter(Collider& other) {
