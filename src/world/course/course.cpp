@@ -159,7 +159,8 @@ class Builder : PieceSite {
     float x0 = x_, bottom = y_ - depth;
     Dip(x0, x0 + length, bottom);
     Slab({x0 - 1, bottom}, {x0 + length + 1, bottom}, "Untagged", Look::Sand);
-    if (deadly) course.volumes.push_back({{x0 + length * 0.5f, bottom + kKillDepth * 0.5f, 0}, {length + 2, kKillDepth, 30}, "outofbounds"});
+    Vector3 kill{x0 + length * 0.5f, bottom + kKillDepth * 0.5f, 0};
+    if (deadly) course.volumes.push_back({kill, {length + 2, kKillDepth, 30}, "outofbounds"});
     x_ = x0 + length;
     y_ += rise;
     BeginStrip(strips_.back().fill);

@@ -380,8 +380,8 @@ Status CableCarRide(const json& piece, const std::string& where, PieceSite& site
   Course& c = site.Built();
   float x0 = site.PenX(), y = site.PenY();
   // In at a crawl, stand still while it travels, out once it has nearly arrived.
-  site.Line(x0 - 20, 5, Manoeuvre::Lift);
-  site.Line(x0 + kCabin * 0.5f - 0.5f, 0, Manoeuvre::Lift);
+  site.Line(x0 - 20, 5, Manoeuvre::Drive);
+  site.Line(x0 + kCabin * 0.5f - 0.5f, 0, Manoeuvre::Drive);
   site.Line(x0 + gap - 7.5f, 6, Manoeuvre::Drive);
   site.Line(x0 + gap + 6, site.Cruise(), Manoeuvre::Drive);
   site.Drop(gap, depth, 0, true);

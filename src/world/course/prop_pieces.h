@@ -10,6 +10,26 @@
 // that puts any of them by name at the pen, and pieces that also shape the road around a
 // prop (a level crossing, a wagon train to drive through, a bascule bridge, a cable car ride,
 // a lifting container).
+//
+//   {"type": "prop", "name": N, "x": along, "y": up, "z": across, "yaw": degrees, settings...}
+// stands prop N at the pen moved by x, y, z (z defaults to the prop's own lane) and leaves the
+// pen where it was. Settings by prop (every other key is an error):
+//   ExplodingBarrel   destroyTheObject; trigger (goes off as the car passes, harmless), reach
+//   Train             acceleratingTrain (waits for a "cablecarforward" volume), defaultHighspeed,
+//                     defaultAcceleration
+//   Rails             length                          LevelFailDetector, TagChanger, Marker: size
+//   TagChanger, Lever tag: changetocablecarforward | containerchangetoup; Lever: speed
+//   Marker            tag: one of the marker tags (cablecarforward ... holdthegas), needed
+//   CableCar          speedAdjust, isSideWays, cardirection
+//   GantryCrane       range (its run along x), speed, containerSpeed
+//   SlidingDoor       SlideRight, amountToSlide, slideDelta
+//   Forklift          moveForward, speedX, smooth     Hammer: maxAngle
+//   PoliceCar         policeSideways, policeLaneChanger, policeWhenToChase, whenToChangeLanes
+//   ExplodeTheBarrel, ExplodeTheBarrelUnfreeze, RollingRock, BreakableRamp, TrainBarrier,
+//   EndOfLine, SwingDoors, Cone, Bolt, Box, NitroBonus, Fireworks, Spikes: the pose only.
+// Road pieces: "crossing" (length, at, distance, launchAt, speed), "wagons" (count, speed, gap,
+// speedHint), "bridge" (gap, riseSpeed, speedHint, depth), "cablecar" (gap, speedAdjust, depth),
+// "containerlift" (height, exitSpeed).
 namespace zx::course {
 
 // What such a piece may do to the course being built.

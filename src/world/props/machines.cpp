@@ -126,8 +126,8 @@ void LiftingContainer::OnTriggerEnter(Collider& other) {
 void LiftingContainer::FixedUpdate() {
   if (!body_ || !body_->isKinematic) return;
   if (speed < 1) speed += kCrawl;
-  float dt = Time::DeltaTime();
-  body_->MovePosition(transform().Position() + transform().Forward() * (dt * speed * static_cast<float>(cardirection) * kFullRate));
+  float step = Time::DeltaTime() * speed * static_cast<float>(cardirection) * kFullRate;
+  body_->MovePosition(transform().Position() + transform().Forward() * step);
 }
 
 }  // namespace zx

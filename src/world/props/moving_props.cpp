@@ -113,8 +113,8 @@ void ForkliftMove::Drive(float dt) {
 void ForkliftMove::Turn(float dt) {
   Vector3 now = transform().LocalEulerAngles();
   float f = mathf::Clamp01(smooth * dt);
-  Vector3 next{now.x + mathf::DeltaAngle(now.x, targetAngles.x) * f, now.y + mathf::DeltaAngle(now.y, targetAngles.y) * f,
-               now.z + mathf::DeltaAngle(now.z, targetAngles.z) * f};
+  auto toward = [f](float a, float b) { return a + mathf::DeltaAngle(a, b) * f; };
+  Vector3 next{toward(now.x, targetAngles.x), toward(now.y, targetAngles.y), toward(now.z, targetAngles.z)};
   if (std::fabs(mathf::DeltaAngle(next.y, targetAngles.y)) < kSnapDegrees) {
     next = targetAngles;
     turn180 = false;

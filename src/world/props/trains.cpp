@@ -36,7 +36,8 @@ void TrainForceScript::Update() {
 void TrainForceScript::FixedUpdate() {
   if (!body_ || !body_->isKinematic) return;
   // From the object's own pose: the body's is not taken from it until the first step.
-  body_->MovePosition(transform().Position() + transform().Forward() * (currentSpeed * defaultHighspeed * Time::DeltaTime()));
+  float step = currentSpeed * defaultHighspeed * Time::DeltaTime();
+  body_->MovePosition(transform().Position() + transform().Forward() * step);
 }
 
 void TrainForceScript::OnTriggerEnter(Collider& other) {
@@ -45,7 +46,9 @@ void TrainForceScript::OnTriggerEnter(Collider& other) {
 
 // RampCollision
 
-void RampCollision::Describe(TypeBuilder<RampCollision>& t) { t.Field("rampShattering", &RampCollision::rampShattering); }
+void RampCollision::Describe(TypeBuilder<RampCollision>& t) {
+  t.Field("rampShattering", &RampCollision::rampShattering);
+}
 
 void RampCollision::OnCollisionEnter(const Collision& collision) {
   if (collision.collider && props::Tagged(*collision.collider, "train")) Smash();
