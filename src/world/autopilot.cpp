@@ -120,6 +120,14 @@ bool Autopilot::LiftHold(float x, float y) {
   return false;
 }
 
+// Carried along by what it stands in (a cable car): braking against a moving floor would only
+// slide the car back.
+bool Autopilot::RidingAlong(const Vector3& v) const {
+  if (!controller_->inElevator || !car_->transform().Parent()) return false;
+  Rigidbody* ride = car_->transform().Parent()->gameObject().GetComponent<Rigidbody>();
+  return ride && std::fabs(ride->Velocity().x - v.x) < 0.5f && std::fabs(ride->Velocity().x) > 0.2f;
+}
+
 void Autopilot::FixedUpdate() {
   if (!enabledDriving || !course_ || !FindCar()) return;
   GameEngine* engine = run::Engine();
@@ -155,7 +163,7 @@ void Autopilot::FixedUpdate() {
   brake_ = speed > wanted + speedBand && speed > 0.3f;
   if (wanted <= 0.01f) {
     gas_ = false;
-    brake_ = speed > 0.2f;
+    brake_ = speed > 0.2f && !RidingAlong(v);
   }
   bool flipForward = false, flipBackward = false;
   if (!grounded) {

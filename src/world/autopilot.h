@@ -47,6 +47,7 @@ class Autopilot : public Behaviour {
   float LandingSlope(const Vector3& p, const Vector3& v) const;
   float SlopeAt(float x, float y) const;
   bool LiftHold(float x, float y);
+  bool RidingAlong(const Vector3& v) const;
 
   std::shared_ptr<const course::Course> course_;
   Rigidbody* body_ = nullptr;

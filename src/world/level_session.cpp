@@ -17,6 +17,7 @@
 #include "vehicle/drivetrain.h"
 #include "vehicle/level_run.h"
 #include "world/autopilot.h"
+#include "world/course/course_scene.h"
 
 namespace zx {
 
@@ -70,6 +71,9 @@ Result<LevelChoice> ParseLevelChoice(const std::string& text) {
   auto [end, ec] = std::from_chars(first, last, c.level);
   if (ec != std::errc() || end != last || first == last) return R::Fail("the level number in '" + text + "' is not a whole number");
   if (Status s = CheckLevelPlayable(c.theme, c.level); !s) return R::Fail(s.error());
+  // A layout that does not build would show an empty level: refuse it like a missing one.
+  const CatalogueLevel* entry = LevelCatalogue::Shared().value().Level(c.theme, c.level);
+  if (auto course = course::LoadLayout(entry->layout); !course) return R::Fail(text + " cannot be played: " + course.error());
   return c;
 }
 

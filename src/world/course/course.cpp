@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/math/mathf.h"
+#include "world/course/prop_pieces.h"
 
 namespace zx::course {
 
@@ -62,7 +63,7 @@ class Params {
   std::string error_;
 };
 
-class Builder {
+class Builder : PieceSite {
  public:
   Course course;
 
@@ -131,6 +132,10 @@ class Builder {
         {"platform", &Builder::Platform},   {"wall", &Builder::Wall},       {"checkpoint", &Builder::Checkpoint},
         {"zone", &Builder::Zone},           {"finish", &Builder::FinishPiece},
     };
+    if (IsPropPiece(type)) {
+      launched_ = false;
+      return BuildPropPiece(piece, type, where, *this);
+    }
     auto it = table.find(type);
     if (it == table.end()) return Status::Fail(where + ": unknown piece type");
     Params p(piece, where);
@@ -139,6 +144,28 @@ class Builder {
     if (!p.Error().empty()) return Status::Fail(p.Error());
     return Status::Ok();
   }
+
+  // What the prop pieces may do.
+  Course& Built() override { return course; }
+  float PenX() const override { return x_; }
+  float PenY() const override { return y_; }
+  float Cruise() const override { return cruise_; }
+  void Road(float length) override {
+    size_t m = Mark();
+    To(x_ + length, y_);
+    Slabs(m, "Untagged", Look::Road);
+  }
+  void Drop(float length, float depth, float rise, bool deadly) override {
+    float x0 = x_, bottom = y_ - depth;
+    Dip(x0, x0 + length, bottom);
+    Slab({x0 - 1, bottom}, {x0 + length + 1, bottom}, "Untagged", Look::Sand);
+    Vector3 kill{x0 + length * 0.5f, bottom + kKillDepth * 0.5f, 0};
+    if (deadly) course.volumes.push_back({kill, {length + 2, kKillDepth, 30}, "outofbounds"});
+    x_ = x0 + length;
+    y_ += rise;
+    BeginStrip(strips_.back().fill);
+  }
+  void Line(float x, float speed, Manoeuvre what) override { AddLine(x, speed, what); }
 
   // Road surface.
 

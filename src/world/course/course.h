@@ -75,6 +75,7 @@ struct Mechanism {
   float tilt = 0;     // seesaw rest tilt (degrees)
   float travel = 0;   // lift rise
   float radius = 0;   // loop radius
+  bool byProp = false;  // moved by a prop the layout places, which the course makes no object for
 };
 
 struct Course {
@@ -96,6 +97,8 @@ struct Course {
   // The desert floor, with canyons and pits cut into it.
   std::vector<SurfacePoint> terrain;
   std::vector<LinePoint> line;
+  // The props the layout places (prefab instances), as scene entries in course coordinates.
+  std::vector<nlohmann::json> placed;
 
   float LineSpeedAt(float x) const;
   Manoeuvre ManoeuvreAt(float x) const;
