@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <unistd.h>
 
 #include "app/game_types.h"
 #include "core/game_data.h"
@@ -49,7 +50,7 @@ void BM_GreatJumpSixtySeconds(benchmark::State& state) {
   double simulated = 0, wall = 0;
   for (auto _ : state) {
     std::filesystem::remove_all(scratch);
-    zx::LevelDriveOptions o{{zx::Theme::EArizona, 2}, scratch, 60, false, {}};
+    zx::LevelDriveOptions o{{zx::Theme::EArizona, 2}, scratch, 60, false, false, {}};
     auto start = std::chrono::steady_clock::now();
     nlohmann::json r = zx::DriveLevel(o);
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -64,21 +65,31 @@ BENCHMARK(BM_GreatJumpSixtySeconds)->Unit(benchmark::kMillisecond)->Iterations(3
 }  // namespace
 
 int main(int argc, char** argv) {
-  // `level_bench --drive THEME:N [--trace]` plays one level and prints its report (for the
-  // level checker); with --trace also the car's x, y, speed and pitch twice a second.
-  if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--drive") {
+  // `level_bench --drive THEME:N [--careless] [--trace]` plays one level and prints its report
+  // (for the level checker): the good driver, or with --careless one who only holds the gas;
+  // with --trace also the car's x, y, speed and pitch twice a second.
+  if (argc >= 3 && std::string(argv[1]) == "--drive") {
     RegisterAll();
     auto choice = zx::ParseLevelChoice(argv[2]);
     if (!choice) {
       std::cerr << choice.error() << '\n';
       return 2;
     }
-    auto scratch = std::filesystem::temp_directory_path() / ("zx_level_drive_" + std::to_string(choice.value().level));
+    auto scratch = std::filesystem::temp_directory_path() /
+                   ("zx_level_drive_" + std::to_string(choice.value().level) + "_" + std::to_string(getpid()));
     std::filesystem::remove_all(scratch);
-    zx::LevelDriveOptions o{choice.value(), scratch, 200, true, {}};
-    if (argc == 4) {
-      o.afterFrame = Trace;
-      zx::log::SetQuiet(false);
+    zx::LevelDriveOptions o{choice.value(), scratch, 200, true, false, {}};
+    for (int i = 3; i < argc; ++i) {
+      std::string flag = argv[i];
+      if (flag == "--careless") {
+        o.careless = true;
+      } else if (flag == "--trace") {
+        o.afterFrame = Trace;
+        zx::log::SetQuiet(false);
+      } else {
+        std::cerr << "level_bench: unknown option " << flag << " (--careless, --trace)\n";
+        return 2;
+      }
     }
     std::cout << zx::DriveLevel(o).dump() << '\n';
     std::filesystem::remove_all(scratch);

@@ -23,7 +23,7 @@ std::shared_ptr<const course::Course>& LevelCourseSlot() {
   return c;
 }
 
-constexpr float kLookAhead = 60;    // m of course the driver reads ahead
+constexpr float kLookAhead = 300;   // m of course the driver reads ahead
 constexpr float kPitchBand = 4;     // degrees of error left alone in the air
 
 }  // namespace
@@ -37,7 +37,8 @@ void Autopilot::Describe(TypeBuilder<Autopilot>& t) {
       .Field("speedBand", &Autopilot::speedBand)
       .Field("pitchGain", &Autopilot::pitchGain)
       .Field("spinGain", &Autopilot::spinGain)
-      .Field("enabledDriving", &Autopilot::enabledDriving);
+      .Field("enabledDriving", &Autopilot::enabledDriving)
+      .Field("careless", &Autopilot::careless);
 }
 
 void Autopilot::Start() {
@@ -82,12 +83,14 @@ float Autopilot::WantedSpeed(float x, float speed) const {
   if (!course_) return 0;
   float wanted = course_->LineSpeedAt(x);
   float reach = std::min(kLookAhead, speed * speed / (2 * braking) + 5);
-  for (float dx = 1; dx <= reach; dx += 1) {
-    // Nothing after a loop matters before it: the loop needs all the speed there is.
-    if (course_->ManoeuvreAt(x + dx) == course::Manoeuvre::Loop) break;
-    float later = course_->LineSpeedAt(x + dx);
-    if (later >= wanted) continue;
-    wanted = std::min(wanted, std::sqrt(later * later + 2 * braking * dx));
+  auto first = std::upper_bound(course_->line.begin(), course_->line.end(), x,
+                                [](float v, const course::LinePoint& p) { return v < p.x; });
+  for (auto it = first; it != course_->line.end() && it->x - x <= reach; ++it) {
+    // Nothing past the finish line or after a loop matters before them: the loop needs all
+    // the speed there is, and the clock stops at the line.
+    if (it->x > course_->finishX || it->what == course::Manoeuvre::Loop) break;
+    if (it->speed >= wanted) continue;
+    wanted = std::min(wanted, std::sqrt(it->speed * it->speed + 2 * braking * (it->x - x)));
   }
   return wanted;
 }
@@ -121,7 +124,12 @@ bool Autopilot::LiftHold(float x, float y) {
 }
 
 void Autopilot::FixedUpdate() {
-  if (!enabledDriving || !course_ || !FindCar()) return;
+  if (!enabledDriving) return;
+  if (careless) {
+    Press(true, false, false, false);
+    return;
+  }
+  if (!course_ || !FindCar()) return;
   GameEngine* engine = run::Engine();
   if (engine && (engine->failreason != FailReason::ENone || engine->levelFinished)) {
     Press(false, false, false, false);
@@ -151,6 +159,7 @@ void Autopilot::FixedUpdate() {
     if (onDeck) wanted = 0;
   }
   // Err on the quick side: a flight planned for a speed tolerates a little more, not less.
+  // A little too fast it lets the car roll; the brakes bite hard, so only when it is well over.
   gas_ = speed < wanted;
   brake_ = speed > wanted + speedBand && speed > 0.3f;
   if (wanted <= 0.01f) {

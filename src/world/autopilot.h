@@ -26,6 +26,9 @@ class Autopilot : public Behaviour {
   float pitchGain = 0.08f;   // per degree of pitch error
   float spinGain = 0.015f;   // per degree/s of pitch rate
   bool enabledDriving = true;
+  // Holds the gas from the first frame to the end and presses nothing else: a player who has
+  // not learned the course. Goal times are checked against it.
+  bool careless = false;
 
   static void Describe(TypeBuilder<Autopilot>& t);
   void Start() override;

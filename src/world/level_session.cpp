@@ -98,7 +98,7 @@ void LevelSession::Begin(World& world) {
 
 void LevelSession::AttachDriver(World& world) {
   if (!autopilot || world.FindObjectOfType<Autopilot>()) return;
-  world.CreateObject("Autopilot")->AddComponent<Autopilot>();
+  world.CreateObject("Autopilot")->AddComponent<Autopilot>()->careless = careless;
 }
 
 void LevelSession::BeforeFrame(World& world) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "platform/math/mathf.h"
 
@@ -29,6 +30,7 @@ class Params {
  public:
   Params(const json& j, std::string where) : j_(j), where_(std::move(where)) {}
   float Num(const char* key, float fallback) {
+    read_.insert(key);
     if (!j_.contains(key)) return fallback;
     if (!j_[key].is_number()) {
       Fail(std::string("\"") + key + "\" must be a number");
@@ -42,6 +44,7 @@ class Params {
     return v;
   }
   std::string Str(const char* key, const std::string& fallback) {
+    read_.insert(key);
     if (!j_.contains(key)) return fallback;
     if (!j_[key].is_string()) {
       Fail(std::string("\"") + key + "\" must be a string");
@@ -49,10 +52,20 @@ class Params {
     }
     return j_[key].get<std::string>();
   }
-  bool Has(const char* key) const { return j_.contains(key); }
+  bool Has(const char* key) {
+    read_.insert(key);
+    return j_.contains(key);
+  }
   const json& Raw(const char* key) const { return j_[key]; }
+  const std::string& Where() const { return where_; }
   void Fail(const std::string& why) {
     if (error_.empty()) error_ = where_ + ": " + why;
+  }
+  // A key the piece never read is a typo or a leftover that would silently change nothing.
+  void FailOnUnread() {
+    for (auto it = j_.begin(); it != j_.end(); ++it) {
+      if (it.key() != "type" && !read_.count(it.key())) Fail("\"" + it.key() + "\" is not a key this piece uses here");
+    }
   }
   const std::string& Error() const { return error_; }
 
@@ -60,6 +73,7 @@ class Params {
   const json& j_;
   std::string where_;
   std::string error_;
+  std::set<std::string> read_;
 };
 
 class Builder {
@@ -68,16 +82,28 @@ class Builder {
 
   Status Run(const json& layout) {
     if (!layout.is_object()) return Status::Fail("a layout is an object with \"pieces\"");
+    for (auto it = layout.begin(); it != layout.end(); ++it) {
+      if (it.key() == "cruise") {
+        return Status::Fail("\"cruise\": the driver takes its speeds from the pieces; remove the key");
+      }
+      if (it.key() != "flyThrough" && it.key() != "sky" && it.key() != "pieces") {
+        return Status::Fail("\"" + it.key() + "\": unknown key (flyThrough, sky, pieces)");
+      }
+    }
+    Params top(layout, "the layout");
+    std::string sky = top.Str("sky", "midday");
+    if (sky != "midday" && sky != "dusk") top.Fail("\"sky\" is midday or dusk");
+    if (layout.contains("flyThrough") && !layout["flyThrough"].is_boolean()) top.Fail("\"flyThrough\" must be true or false");
+    if (!top.Error().empty()) return Status::Fail(top.Error());
     course.flyThrough = layout.value("flyThrough", false);
-    course.dusk = layout.value("sky", std::string("midday")) == "dusk";
-    cruise_ = layout.value("cruise", 18.0f);
+    course.dusk = sky == "dusk";
     if (!layout.contains("pieces") || !layout["pieces"].is_array() || layout["pieces"].empty()) {
       return Status::Fail("a layout needs a non-empty \"pieces\" list");
     }
     BeginStrip(true);
     course.startX = 6;
     course.startY = 0;
-    AddLine(-1000, cruise_, Manoeuvre::Drive);
+    AddLine(-1000, kFullSpeed, Manoeuvre::Drive);
     const json& pieces = layout["pieces"];
     for (size_t i = 0; i < pieces.size(); ++i) {
       if (Status s = Piece(pieces[i], i); !s) return s;
@@ -96,7 +122,6 @@ class Builder {
   float x_ = 0, y_ = 0;
   float floor_ = 0;         // the desert floor the course stands on
   float obstacleFloor_ = 0; // where obstacles in a gap stand
-  float cruise_ = 18;
   float lastSlope_ = 0;     // degrees, of the road just behind the pen
   float launchSpeed_ = 0;   // set by a kicker for the gap after it
   float launchAngle_ = 0;
@@ -108,11 +133,14 @@ class Builder {
     float x0, x1, bottom;
   };
   std::vector<Cut> cuts_;
-  // Before a kicker or a loop the driver needs its speed, whatever the pieces there ask.
-  struct Runup {
+  // Before a kicker the driver holds its speed, and before a loop it has at least its speed,
+  // whatever the pieces there ask; over a seesaw or onto a lift it keeps to a crawl.
+  struct Hold {
     float from, to, speed;
+    Manoeuvre what;
+    bool atLeast;
   };
-  std::vector<Runup> runups_;
+  std::vector<Hold> holds_;
   int groups_ = 0;
   uint32_t seed_ = 7;
 
@@ -136,6 +164,7 @@ class Builder {
     Params p(piece, where);
     if (type != "gap" && type != "checkpoint" && type != "zone" && type != "pile") launched_ = false;
     (this->*(it->second))(p);
+    p.FailOnUnread();
     if (!p.Error().empty()) return Status::Fail(p.Error());
     return Status::Ok();
   }
@@ -214,7 +243,8 @@ class Builder {
   }
 
   void AddLine(float x, float speed, Manoeuvre what) { course.line.push_back({x, speed, what}); }
-  float Speed(Params& p) { return p.Num("speed", cruise_); }
+  // A piece may ask for a lower speed than full; most ask for none.
+  float Speed(Params& p) { return p.Positive("speed", kFullSpeed); }
 
   // Pieces.
 
@@ -262,7 +292,7 @@ class Builder {
     float speed = p.Positive("speed", 14);
     float r = len / std::sin(Rad(angle));
     float x0 = x_, y0 = y_;
-    runups_.push_back({x0 - p.Num("runup", 70), x0, speed});
+    holds_.push_back({x0 - p.Positive("runup", 15), x0, speed, Manoeuvre::Launch, false});
     size_t m = Mark();
     int n = std::max(3, static_cast<int>(std::ceil(len / 1.0f)));
     for (int i = 1; i <= n; ++i) {
@@ -280,7 +310,11 @@ class Builder {
 
   // A flight over nothing, from the lip behind the pen to a landing `rise` metres higher.
   void Gap(Params& p) {
-    float speed = launched_ ? launchSpeed_ : p.Num("speed", cruise_);
+    if (!launched_ && !p.Has("speed")) {
+      p.Fail("a gap without a kicker before it needs the \"speed\" it is planned for");
+      return;
+    }
+    float speed = launched_ ? launchSpeed_ : p.Positive("speed", 1);
     float angle = launched_ ? launchAngle_ : lastSlope_;
     float approach = launched_ ? kickerSpeed_ : speed;
     launched_ = false;
@@ -314,7 +348,7 @@ class Builder {
       }
       Slabs(m, "ramp", Look::Ramp);
     }
-    AddLine(x1, cruise_, Manoeuvre::Drive);
+    AddLine(x1, kFullSpeed, Manoeuvre::Drive);
   }
 
   void GapFloor(Params& p, float x0, float x1, float low) {
@@ -342,20 +376,31 @@ class Builder {
     } else {
       p.Fail("\"floor\" is canyon, ground or solid");
     }
-    if (p.Has("obstacles") && p.Raw("obstacles").is_array()) {
-      for (const json& o : p.Raw("obstacles")) Obstacle(o, x0, x1);
+    if (p.Has("obstacles")) {
+      if (!p.Raw("obstacles").is_array()) p.Fail("\"obstacles\" is a list");
+      int k = 0;
+      for (const json& o : p.Raw("obstacles")) {
+        Params q(o, p.Where() + " obstacle " + std::to_string(k++));
+        if (!o.is_object()) q.Fail("an obstacle is an object");
+        else Obstacle(q, x0 + (x1 - x0) * q.Num("at", 0.5f), 1);
+        q.FailOnUnread();
+        if (!q.Error().empty()) p.Fail(q.Error().substr(p.Where().size() + 2));
+      }
     }
     obstacleFloor_ = floor_;
   }
 
-  void Obstacle(const json& o, float x0, float x1) {
-    float at = x0 + (x1 - x0) * o.value("at", 0.5f);
-    std::string kind = o.value("kind", std::string("containers"));
+  void Obstacle(Params& o, float at, int defaultCount) {
+    std::string kind = o.Str("kind", "containers");
     if (kind == "bus") {
       course.solids.push_back({{at, obstacleFloor_ + 1.6f, 0}, {10.5f, 3.2f, 2.6f}, 0, "Untagged", Look::Bus});
       return;
     }
-    int count = std::max(1, o.value("count", 1));
+    if (kind != "containers") {
+      o.Fail("\"kind\" is containers or bus");
+      return;
+    }
+    int count = std::max(1, static_cast<int>(o.Num("count", static_cast<float>(defaultCount))));
     for (int k = 0; k < count; ++k) {
       Solid s{{at, obstacleFloor_ + kContainerHeight * (static_cast<float>(k) + 0.5f), 0},
               {kContainerLength, kContainerHeight, 2.44f}, 0, "Untagged", Look::Container};
@@ -399,8 +444,8 @@ class Builder {
     float speed = p.Num("speed", std::sqrt(5 * kGravity * r) * 1.15f);
     float x0 = x_, y0 = y_;
     float xc = x0 + r + 4;
-    runups_.push_back({x0 - 50, x0, speed});
-    AddLine(x0, speed, Manoeuvre::Loop);
+    holds_.push_back({x0 - p.Positive("runup", 50), x0, speed, Manoeuvre::Launch, true});
+    AddLine(x0, kFullSpeed, Manoeuvre::Loop);
     size_t m = Mark();
     To(x0 + 2 * r + 8, y0);
     Slabs(m, "Untagged", Look::Road);
@@ -430,7 +475,7 @@ class Builder {
       float rc = r - 1.3f;
       course.coins.push_back({xc + rc * std::sin(a), y0 + r - rc * std::cos(a), 0});
     }
-    AddLine(x0 + 2 * r + 8, cruise_, Manoeuvre::Drive);
+    AddLine(x0 + 2 * r + 8, kFullSpeed, Manoeuvre::Drive);
   }
 
   Solid LoopSlab(SurfacePoint a, SurfacePoint b) const {
@@ -476,14 +521,14 @@ class Builder {
     }
     course.solids.push_back({{x0 + pit * 0.5f, (s.center.y - 0.45f + y0 - depth) * 0.5f, 1.2f},
                              {0.6f, s.center.y - 0.45f - (y0 - depth), 0.6f}, 0, "Untagged", Look::Steel});
-    AddLine(x0 - 30, speed, Manoeuvre::Seesaw);
+    holds_.push_back({x0 - p.Positive("lead", 8), x0 + pit, speed, Manoeuvre::Seesaw, false});
     float pitFloor = y0 - depth;
     Dip(x0, x0 + pit, pitFloor);
     course.volumes.push_back({{x0 + pit * 0.5f, pitFloor + kKillDepth * 0.5f, 0}, {pit, kKillDepth, 30}, "outofbounds"});
     x_ = x0 + pit;
     bool fill = strips_.back().fill;
     BeginStrip(fill);
-    AddLine(x_ + 4, p.Num("exitSpeed", cruise_), Manoeuvre::Drive);
+    AddLine(x_, p.Positive("exitSpeed", kFullSpeed), Manoeuvre::Drive);
     for (float f : {0.25f, 0.5f, 0.75f}) {
       float along = (f - 0.5f) * span;
       course.coins.push_back({x0 + pit * f, y0 + rise + along * std::tan(Rad(tilt)) + kCoinLift, 0});
@@ -504,11 +549,11 @@ class Builder {
     course.volumes.push_back({{x0 + width * 0.5f, y0 + 1.5f, 0}, {width - 1.5f, 3, 8}, "elevatorTrigger", group});
     // The shaft: the lower road ends at the cliff face.
     Dip(x0, x0 + width, y0 - 3);
-    AddLine(x0 - 20, 6, Manoeuvre::Lift);
+    holds_.push_back({x0 - p.Positive("lead", 10), x0 + width, p.Positive("speed", 6), Manoeuvre::Lift, false});
     x_ = x0 + width;
     y_ = y0 + height;
     BeginStrip(true);
-    AddLine(x_, p.Num("exitSpeed", 12), Manoeuvre::Drive);
+    AddLine(x_, p.Positive("exitSpeed", kFullSpeed), Manoeuvre::Drive);
     course.coins.push_back({x0 + width * 0.5f, y0 + height * 0.5f, 0});
     course.coins.push_back({x0 + width * 0.5f, y0 + height * 0.8f, 0});
   }
@@ -551,9 +596,7 @@ class Builder {
 
   // A container stack standing on the floor at the pen, as scenery or an obstacle.
   void Pile(Params& p) {
-    json o = {{"kind", p.Str("kind", "containers")}, {"count", static_cast<int>(p.Num("count", 2))}, {"at", 0.0f}};
-    float at = x_ + p.Num("offset", 0);
-    Obstacle(o, at, at);
+    Obstacle(p, x_ + p.Num("offset", 0), 2);
   }
 
   void Platform(Params& p) {
@@ -595,7 +638,7 @@ class Builder {
     course.volumes.push_back({{x_ + 3, y_ + 3, 0}, {1.5f, 6, 8}, "finishline"});
     course.props.push_back({PropKind::Arch, {x_ + 3, y_, 0}, 1, 0, 0});
     size_t m = Mark();
-    AddLine(x_, 14, Manoeuvre::Drive);
+    // Past the line the driver stops; before it nothing after the line matters.
     AddLine(x_ + 6, 0, Manoeuvre::Drive);
     To(x_ + runout, y_);
     Slabs(m, "Untagged", Look::Road);
@@ -622,17 +665,20 @@ class Builder {
     course.volumes.push_back({{course.endX * 0.5f, lowest - 8, 0}, {course.endX + 200, 4, 60}, "outofbounds"});
     std::stable_sort(course.line.begin(), course.line.end(),
                      [](const LinePoint& a, const LinePoint& b) { return a.x < b.x; });
-    for (const Runup& r : runups_) ApplyRunup(r);
+    for (const Hold& h : holds_) ApplyHold(h);
     Scenery();
   }
 
-  void ApplyRunup(const Runup& r) {
+  void ApplyHold(const Hold& h) {
     auto& line = course.line;
-    LinePoint start{r.from, std::max(r.speed, course.LineSpeedAt(r.from)), Manoeuvre::Launch};
+    float before = course.LineSpeedAt(h.from);
     for (LinePoint& p : line) {
-      if (p.x > r.from && p.x < r.to) p.speed = std::max(p.speed, r.speed);
+      if (p.x <= h.from || p.x >= h.to) continue;
+      p.speed = h.atLeast ? std::max(p.speed, h.speed) : h.speed;
+      if (!h.atLeast) p.what = h.what;
     }
-    auto at = std::upper_bound(line.begin(), line.end(), r.from, [](float x, const LinePoint& p) { return x < p.x; });
+    LinePoint start{h.from, h.atLeast ? std::max(h.speed, before) : h.speed, h.what};
+    auto at = std::upper_bound(line.begin(), line.end(), h.from, [](float x, const LinePoint& p) { return x < p.x; });
     line.insert(at, start);
   }
 

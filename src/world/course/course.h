@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -50,7 +51,9 @@ struct SurfacePoint {
   float x = 0, y = 0;
 };
 
-// What a good driver does from `x` on: hold about `speed` m/s.
+// What a good driver does from `x` on: go no faster than `speed` m/s (kFullSpeed: as fast as
+// the car goes). Before a kicker the speed is also the one the flight needs.
+inline constexpr float kFullSpeed = std::numeric_limits<float>::infinity();
 enum class Manoeuvre { Drive, Launch, Loop, Seesaw, Lift, Flight };
 struct LinePoint {
   float x = 0;
