@@ -120,6 +120,8 @@ void LevelSession::BeforeFrame(World& world) {
   GameEngine* engine = run::Engine();
   CarHealthHandler* car = Car(world);
   if (!engine || !car) return;
+  // A car that waits out the tour of the course is not stuck.
+  if (engine->disableCarControl) stillSince_ = Time::Now();
   bool decided = car->reachedGoal || engine->failreason != FailReason::ENone ||
                  engine->secondsSinceRaceStart > limitSeconds || Stuck(car->transform().Position());
   if (decided && decidedAt_ < 0) decidedAt_ = Time::Now();

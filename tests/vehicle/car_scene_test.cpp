@@ -102,6 +102,18 @@ TEST_F(DrivingTest, AHiddenButtonSetsNothingUntilShown) {
   EXPECT_FALSE(engine().pressingBackwardButton);
 }
 
+// The pedal keys start the race themselves: with the on-screen pedals hidden (a tour of the
+// course, the old controls) a held key used to spin the wheels of a car held on the spot.
+TEST_F(DrivingTest, AHeldKeyStartsTheRaceWithThePedalsHidden) {
+  GameObject& car = PlaceCar();
+  world->Find("Controls")->SetActive(false);
+  Input::SetScancode(SDL_SCANCODE_RIGHT, true);
+  Steps(120);
+  EXPECT_TRUE(engine().raceStarted);
+  EXPECT_FALSE(engine().pressingForwardButton) << "no on-screen pedal saw the press";
+  EXPECT_GT(car.transform().Position().x, 3);
+}
+
 // The run's clearing of the pedals (finish, restart) holds until the player presses again.
 TEST_F(DrivingTest, AClearedPedalStaysClearedWhileTheKeyIsStillHeld) {
   PlaceCar();
