@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
   zx::RegisterSynthesizedClips();
   auto session = std::make_shared<zx::LevelSession>();
   session->autopilot = cli.autopilot;
+  session->careless = cli.careless;
   if (!cli.level.empty()) session->level = zx::ParseLevelChoice(cli.level).value();
   cli.run.onStart = [session](zx::World& world, zx::Renderer& renderer) {
     zx::InstallUi(world, renderer);
