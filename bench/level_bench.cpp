@@ -2,6 +2,7 @@
 // alone, in whole 1/60 s frames. Reports how many times faster than real time it runs.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -17,6 +18,8 @@
 #include "platform/time/time.h"
 #include "platform/storage/log.h"
 #include "platform/storage/paths.h"
+#include "vehicle/car_controller.h"
+#include "vehicle/drivetrain.h"
 #include "world/level_drive.h"
 
 namespace {
@@ -29,16 +32,25 @@ void RegisterAll() {
   zx::RegisterGameTypes();
 }
 
+int traceEvery = 30;  // frames between trace lines
+
 void Trace(zx::World& world) {
-  if (zx::Time::FrameCount() % 30 != 0) return;
+  if (zx::Time::FrameCount() % traceEvery != 0) return;
   for (zx::GameObject* go : world.FindAllWithTag("car")) {
     auto* body = go->GetComponent<zx::Rigidbody>();
     if (!body) continue;
     zx::Vector3 p = go->transform().Position(), v = body->Velocity(), f = go->transform().Forward();
     auto* e = zx::GameData::data ? zx::GameData::data->mGameEngine : nullptr;
+    auto* controller = go->GetComponent<zx::CarController>();
+    auto* drivetrain = go->GetComponent<zx::Drivetrain>();
     std::cout << "t=" << zx::Time::Now() << " x=" << p.x << " y=" << p.y << " vx=" << v.x << " vy=" << v.y
-              << " pitch=" << std::atan2(f.y, f.x) * 57.3f << " gas=" << (e && e->pressingForwardButton)
-              << " brake=" << (e && e->pressingBackwardButton) << " coins=" << (e ? e->singleRunCoins : 0) << '\n';
+              << " pitch=" << std::atan2(f.y, f.x) * 57.3f << " spin=" << body->AngularVelocity().z * 57.3f
+              << " gas=" << (e && e->pressingForwardButton) << " brake=" << (e && e->pressingBackwardButton)
+              << " flip=" << (e && e->pressingFlipforwardButton) - (e && e->pressingFlipbackwardButton)
+              << " throttle=" << (controller ? controller->throttle : 0)
+              << " gear=" << (drivetrain ? drivetrain->gear : -9) << " rpm=" << (drivetrain ? drivetrain->rpm : 0) << " eav=" << (drivetrain ? drivetrain->engineAngularVelo : 0)
+              << " coins=" << (e ? e->singleRunCoins : 0)
+              << '\n';
   }
 }
 
@@ -65,9 +77,9 @@ BENCHMARK(BM_GreatJumpSixtySeconds)->Unit(benchmark::kMillisecond)->Iterations(3
 }  // namespace
 
 int main(int argc, char** argv) {
-  // `level_bench --drive THEME:N [--careless] [--trace]` plays one level and prints its report
-  // (for the level checker): the good driver, or with --careless one who only holds the gas;
-  // with --trace also the car's x, y, speed and pitch twice a second.
+  // `level_bench --drive THEME:N [--careless] [--trace[=FRAMES]]` plays one level and prints its
+  // report (for the level checker): the good driver, or with --careless one who only holds the
+  // gas; with --trace also the car's pose, speed and pedals every 30 frames (or FRAMES).
   if (argc >= 3 && std::string(argv[1]) == "--drive") {
     RegisterAll();
     auto choice = zx::ParseLevelChoice(argv[2]);
@@ -83,11 +95,12 @@ int main(int argc, char** argv) {
       std::string flag = argv[i];
       if (flag == "--careless") {
         o.careless = true;
-      } else if (flag == "--trace") {
+      } else if (flag == "--trace" || flag.rfind("--trace=", 0) == 0) {
+        if (flag != "--trace") traceEvery = std::max(1, std::atoi(flag.c_str() + 8));
         o.afterFrame = Trace;
         zx::log::SetQuiet(false);
       } else {
-        std::cerr << "level_bench: unknown option " << flag << " (--careless, --trace)\n";
+        std::cerr << "level_bench: unknown option " << flag << " (--careless, --trace[=FRAMES])\n";
         return 2;
       }
     }
