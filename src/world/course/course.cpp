@@ -183,18 +183,31 @@ class Builder {
     y_ = y;
   }
   // Slabs for every segment added since `from` points ago in the current strip.
+  // Where the road bends upwards a slab reaches back under the one before it: a car pressed
+  // into the road in the bend meets the next slab's top and never its end, which stops it dead.
   void Slabs(size_t from, const std::string& tag, Look look) {
     const auto& pts = strips_.back().points;
-    for (size_t i = from; i + 1 < pts.size(); ++i) Slab(pts[i], pts[i + 1], tag, look);
+    for (size_t i = from; i + 1 < pts.size(); ++i) {
+      float back = 0;
+      if (i > 0) {
+        SurfacePoint p = pts[i - 1], a = pts[i], b = pts[i + 1];
+        float turn = (a.x - p.x) * (b.y - a.y) - (a.y - p.y) * (b.x - a.x);
+        if (turn > 1e-6f) back = std::min(0.5f, std::hypot(a.x - p.x, a.y - p.y));
+      }
+      Slab(pts[i], pts[i + 1], tag, look, kSlabThickness, back);
+    }
   }
-  void Slab(SurfacePoint a, SurfacePoint b, const std::string& tag, Look look, float thickness = kSlabThickness) {
+  void Slab(SurfacePoint a, SurfacePoint b, const std::string& tag, Look look, float thickness = kSlabThickness,
+            float back = 0) {
     float dx = b.x - a.x, dy = b.y - a.y;
     float len = std::sqrt(dx * dx + dy * dy);
     if (len < 1e-4f) return;
     float nx = -dy / len, ny = dx / len;  // up from the road
+    float tx = dx / len, ty = dy / len;
     Solid s;
-    s.center = {(a.x + b.x) * 0.5f - nx * thickness * 0.5f, (a.y + b.y) * 0.5f - ny * thickness * 0.5f, 0};
-    s.size = {len, thickness, kRoadWidth};
+    s.center = {(a.x + b.x - tx * back) * 0.5f - nx * thickness * 0.5f,
+                (a.y + b.y - ty * back) * 0.5f - ny * thickness * 0.5f, 0};
+    s.size = {len + back, thickness, kRoadWidth};
     s.angle = std::atan2(dy, dx) * mathf::kRad2Deg;
     s.tag = tag;
     s.look = look;
@@ -438,53 +451,91 @@ class Builder {
     lastSlope_ = 0;
   }
 
+  // The way up a loop from its foot, in travel order: the bend tightens evenly over the
+  // first `ease` degrees of turn (a car takes a sudden bend from the road into the circle as
+  // a blow that flattens its springs) and then follows the top circle of radius `r`.
+  static std::vector<SurfacePoint> LoopClimb(float r, float easeDeg) {
+    float ease = Rad(easeDeg);
+    float easeLength = 2 * ease * r;
+    float length = easeLength + (mathf::kPi - ease) * r;
+    int n = std::max(16, static_cast<int>(std::ceil(length / 0.6f)));
+    float ds = length / static_cast<float>(n);
+    std::vector<SurfacePoint> out{{0, 0}};
+    float heading = 0, x = 0, y = 0;
+    for (int i = 0; i < n; ++i) {
+      float s = (static_cast<float>(i) + 0.5f) * ds;
+      float bend = s < easeLength ? s / easeLength / r : 1 / r;
+      float mid = heading + bend * ds * 0.5f;
+      heading += bend * ds;
+      x += std::cos(mid) * ds;
+      y += std::sin(mid) * ds;
+      out.push_back({x, y});
+    }
+    return out;
+  }
+
   void Loop(Params& p) {
     float r = p.Num("radius", 8);
     if (r < 3 || r > 20) p.Fail("\"radius\" must lie between 3 and 20 m");
-    float speed = p.Num("speed", std::sqrt(5 * kGravity * r) * 1.15f);
+    float ease = p.Num("ease", 80);
+    if (ease < 0 || ease > 90) p.Fail("\"ease\" must lie between 0 and 90 degrees");
+    std::vector<SurfacePoint> up = LoopClimb(r, ease);
+    SurfacePoint top = up.back();
+    float reach = 0;
+    for (const SurfacePoint& q : up) reach = std::max(reach, q.x);
+    // Enough speed to keep the wheels on the road at the top, with a margin.
+    float speed = p.Positive("speed", 1.15f * std::sqrt(kGravity * (r + 2 * top.y)));
     float x0 = x_, y0 = y_;
-    float xc = x0 + r + 4;
+    // The way down mirrors the way up about the top; neither may reach back over the run-in.
+    float foot = x0 + 4 + std::max(0.0f, reach - 2 * top.x);
+    std::vector<SurfacePoint> path;
+    for (const SurfacePoint& q : up) path.push_back({foot + q.x, y0 + q.y});
+    for (size_t i = up.size() - 1; i-- > 0;) path.push_back({foot + 2 * top.x - up[i].x, y0 + up[i].y});
+    float exit = path.back().x;
     holds_.push_back({x0 - p.Positive("runup", 50), x0, speed, Manoeuvre::Launch, true});
     AddLine(x0, kFullSpeed, Manoeuvre::Loop);
     size_t m = Mark();
-    To(x0 + 2 * r + 8, y0);
+    To(exit + 4, y0);
     Slabs(m, "Untagged", Look::Road);
     int group = groups_++;
-    course.mechanisms.push_back({Motion::LoopGate, {xc, y0 + r, 0}, 0, 0, r});
-    int n = std::max(24, static_cast<int>(2 * mathf::kPi * r / 1.2f));
-    for (int i = 1; i < n; ++i) {
-      float a0 = 2 * mathf::kPi * static_cast<float>(i) / static_cast<float>(n);
-      float a1 = 2 * mathf::kPi * static_cast<float>(i + 1) / static_cast<float>(n);
-      if (i + 1 == n) a1 = 2 * mathf::kPi - 0.05f;
-      SurfacePoint a{xc + r * std::sin(a0), y0 + r - r * std::cos(a0)};
-      SurfacePoint b{xc + r * std::sin(a1), y0 + r - r * std::cos(a1)};
-      // The slab lies outside the circle, so its inner face is the road.
-      Solid s = LoopSlab(a, b);
+    course.mechanisms.push_back({Motion::LoopGate, {foot + top.x, y0 + top.y * 0.5f, 0}, 0, 0, r});
+    // Skip the flat ends: the road under the loop carries the car there.
+    for (size_t i = 1; i + 2 < path.size(); ++i) {
+      Solid s = LoopSlab(path[i], path[i + 1]);
       s.group = group;
-      // Past the top, the closing quarter turns solid and the opening one gives way, so the
-      // car leaves along the road instead of going round again.
-      if (a0 * mathf::kRad2Deg > 250) s.motion = Motion::LoopGate;
-      if (a1 * mathf::kRad2Deg < 110) s.motion = Motion::LoopEntry;
+      // Past the top, the way down where it crosses the way up turns solid and the way up
+      // gives way, so the car leaves along the road instead of going round again.
+      float heading = std::atan2(path[i + 1].y - path[i].y, path[i + 1].x - path[i].x) * mathf::kRad2Deg;
+      if (heading < 0) heading += 360;
+      if (i < up.size() - 1 && heading < 110) s.motion = Motion::LoopEntry;
+      if (i >= up.size() - 1 && heading > 250) s.motion = Motion::LoopGate;
       course.solids.push_back(s);
     }
-    // Passing the top opens the closing quarter.
-    course.volumes.push_back({{xc, y0 + 2 * r - 1.5f, 0}, {2.5f, 3.0f, 8}, "Untagged", group});
+    // Passing the top switches them.
+    course.volumes.push_back({{foot + top.x, y0 + top.y - 1.5f, 0}, {2.5f, 3.0f, 8}, "Untagged", group});
     int coins = static_cast<int>(p.Num("coins", 8));
-    for (int i = 0; i < coins; ++i) {
-      float a = 2 * mathf::kPi * (static_cast<float>(i) + 1.0f) / (static_cast<float>(coins) + 1.0f);
-      float rc = r - 1.3f;
-      course.coins.push_back({xc + rc * std::sin(a), y0 + r - rc * std::cos(a), 0});
+    for (int k = 0; k < coins; ++k) {
+      size_t i = 1 + (path.size() - 3) * static_cast<size_t>(k + 1) / static_cast<size_t>(coins + 1);
+      SurfacePoint a = path[i], b = path[i + 1];
+      float dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
+      course.coins.push_back({a.x - dy / len * 1.3f, a.y + dx / len * 1.3f, 0});
     }
-    AddLine(x0 + 2 * r + 8, kFullSpeed, Manoeuvre::Drive);
+    AddLine(exit + 4, kFullSpeed, Manoeuvre::Drive);
   }
 
+  // A slab of the loop from `a` to `b`, lying outside the curve so its inner face is the road.
+  // It reaches back under the slab before it: a car pressed into the road by the bend meets
+  // the next slab's top and never its end, which stopped it dead.
   Solid LoopSlab(SurfacePoint a, SurfacePoint b) const {
+    const float back = 0.6f, ahead = 0.04f;
     float dx = b.x - a.x, dy = b.y - a.y;
-    float len = std::sqrt(dx * dx + dy * dy) + 0.08f;
-    float nx = -dy / len, ny = dx / len;  // points into the loop
+    float chord = std::sqrt(dx * dx + dy * dy);
+    float tx = dx / chord, ty = dy / chord;
+    float nx = -ty, ny = tx;  // points into the loop
+    float shift = (ahead - back) * 0.5f;
     Solid s;
-    s.center = {(a.x + b.x) * 0.5f - nx * 0.25f, (a.y + b.y) * 0.5f - ny * 0.25f, 0};
-    s.size = {len, 0.5f, kRoadWidth};
+    s.center = {(a.x + b.x) * 0.5f + tx * shift - nx * 0.25f, (a.y + b.y) * 0.5f + ty * shift - ny * 0.25f, 0};
+    s.size = {chord + back + ahead, 0.5f, kRoadWidth};
     s.angle = std::atan2(dy, dx) * mathf::kRad2Deg;
     s.tag = "loop";
     s.look = Look::Loop;
