@@ -20,6 +20,7 @@
 #include "platform/storage/paths.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/drivetrain.h"
+#include "world/autopilot.h"
 #include "world/level_drive.h"
 
 namespace {
@@ -43,12 +44,14 @@ void Trace(zx::World& world) {
     auto* e = zx::GameData::data ? zx::GameData::data->mGameEngine : nullptr;
     auto* controller = go->GetComponent<zx::CarController>();
     auto* drivetrain = go->GetComponent<zx::Drivetrain>();
+    auto* driver = world.FindObjectOfType<zx::Autopilot>();
     std::cout << "t=" << zx::Time::Now() << " x=" << p.x << " y=" << p.y << " vx=" << v.x << " vy=" << v.y
               << " pitch=" << std::atan2(f.y, f.x) * 57.3f << " spin=" << body->AngularVelocity().z * 57.3f
               << " gas=" << (e && e->pressingForwardButton) << " brake=" << (e && e->pressingBackwardButton)
               << " flip=" << (e && e->pressingFlipforwardButton) - (e && e->pressingFlipbackwardButton)
               << " throttle=" << (controller ? controller->throttle : 0)
-              << " gear=" << (drivetrain ? drivetrain->gear : -9) << " rpm=" << (drivetrain ? drivetrain->rpm : 0) << " eav=" << (drivetrain ? drivetrain->engineAngularVelo : 0)
+              << " gear=" << (drivetrain ? drivetrain->gear : -9) << " rpm=" << (drivetrain ? drivetrain->rpm : 0)
+              << " want=" << (driver ? driver->WantedSpeed(p.x, std::max(0.0f, v.x)) : -1)
               << " coins=" << (e ? e->singleRunCoins : 0)
               << '\n';
   }

@@ -35,6 +35,7 @@ void Autopilot::Describe(TypeBuilder<Autopilot>& t) {
   t.Field("layout", &Autopilot::layout)
       .Field("braking", &Autopilot::braking)
       .Field("speedBand", &Autopilot::speedBand)
+      .Field("launchBand", &Autopilot::launchBand)
       .Field("pitchGain", &Autopilot::pitchGain)
       .Field("spinGain", &Autopilot::spinGain)
       .Field("enabledDriving", &Autopilot::enabledDriving)
@@ -103,12 +104,12 @@ float Autopilot::SlopeAt(float x, float y) const {
 
 // Where the flight meets the road, and the road's slope there.
 float Autopilot::LandingSlope(const Vector3& p, const Vector3& v) const {
-  const float g = 9.81f;
-  for (float t = 0.05f; t < 4; t += 0.05f) {
-    float x = p.x + v.x * t;
-    float yy = p.y + v.y * t - 0.5f * g * t * t;
+  course::FlightState s{p.x, p.y, v.x, v.y};
+  for (int i = 0; i < 200; ++i) {
     float ground = 0;
-    if (course_->SurfaceBelow(x, yy + 3, ground) && yy - 0.8f <= ground) return SlopeAt(x, ground + 0.5f);
+    bool road = course_->SurfaceBelow(s.x, s.y + 3, ground);
+    if (road && s.y - 0.8f <= ground) return SlopeAt(s.x, ground + 0.5f);
+    s = course::FlightStep(s, road ? s.y - ground : 20.0f);
   }
   return 0;
 }
@@ -158,10 +159,12 @@ void Autopilot::FixedUpdate() {
     }
     if (onDeck) wanted = 0;
   }
-  // Err on the quick side: a flight planned for a speed tolerates a little more, not less.
-  // A little too fast it lets the car roll; the brakes bite hard, so only when it is well over.
+  // A little too fast it lets the car roll: a tap on the brakes takes a tenth of the speed
+  // and the gas takes a second to come back. Before a take-off the flight needs the speed
+  // it was planned for, so there it taps the brakes sooner.
   gas_ = speed < wanted;
-  brake_ = speed > wanted + speedBand && speed > 0.3f;
+  float band = what == course::Manoeuvre::Launch ? launchBand : speedBand;
+  brake_ = speed > wanted + band && speed > 0.3f;
   if (wanted <= 0.01f) {
     gas_ = false;
     brake_ = speed > 0.2f;

@@ -22,7 +22,8 @@ class Autopilot : public Behaviour {
   // The layout being driven; empty for the one the level loaded.
   std::string layout;
   float braking = 5;         // m/s² the driver counts on when it slows for what is ahead
-  float speedBand = 0.6f;    // m/s around the wanted speed where it neither brakes nor accelerates
+  float speedBand = 2;       // m/s over the wanted speed it rolls before it brakes
+  float launchBand = 0.5f;   // the same before a take-off
   float pitchGain = 0.08f;   // per degree of pitch error
   float spinGain = 0.015f;   // per degree/s of pitch rate
   bool enabledDriving = true;

@@ -25,14 +25,9 @@ Course Build(json pieces) {
   return c.ok() ? c.take() : Course{};
 }
 
-// What the builder plans a flight from: the speed left at the lip after the climb, and the
-// share of the lip angle a car keeps.
-constexpr float kLipShare = 0.65f;
-float LipSpeed(float speed, float length, float angleDeg) {
-  float a = angleDeg * 3.14159265f / 180;
-  float climb = length / std::sin(a) * (1 - std::cos(a));
-  return std::sqrt(speed * speed - 2 * kGravity * climb);
-}
+// What the builder plans a flight from: the kicker's speed (the driver keeps the gas on up
+// the ramp) and the share of the lip angle a car keeps.
+constexpr float kLipShare = 0.8f;
 
 std::set<std::string> Tags(const Course& c) {
   std::set<std::string> tags;
@@ -41,18 +36,30 @@ std::set<std::string> Tags(const Course& c) {
   return tags;
 }
 
-TEST(CourseArc, FollowsTheFlightFormulas) {
-  struct Case { float speed, angle, reach; };
-  for (Case c : {Case{20, 20, 26.2f}, Case{30, 20, 59.0f}, Case{15, 45, 22.9f}}) {
-    float reach = ArcReach(c.speed, c.angle, 0);
-    EXPECT_NEAR(reach, c.reach, 0.15f) << c.speed << " m/s at " << c.angle;
-    float top = c.speed * c.speed * std::pow(std::sin(c.angle * 3.14159265f / 180), 2.0f) / (2 * kGravity);
-    EXPECT_NEAR(ArcHeight(c.speed, c.angle, reach / 2), top, 0.01f);
-    EXPECT_NEAR(ArcHeight(c.speed, c.angle, reach), 0, 0.01f);
-    EXPECT_NEAR(ArcSlope(c.speed, c.angle, reach / 2), 0, 0.2f);
-    EXPECT_NEAR(ArcSlope(c.speed, c.angle, reach), -c.angle, 0.2f);
-  }
-  EXPECT_EQ(ArcReach(10, 10, 5), 0) << "a landing above the top of the flight is out of reach";
+// The top face of a road slab, from its start to its end.
+std::pair<SurfacePoint, SurfacePoint> TopFace(const Solid& s) {
+  float a = s.angle * 3.14159265f / 180;
+  float tx = std::cos(a), ty = std::sin(a), nx = -ty, ny = tx;
+  float cx = s.center.x + nx * s.size.y / 2, cy = s.center.y + ny * s.size.y / 2;
+  return {{cx - tx * s.size.x / 2, cy - ty * s.size.x / 2}, {cx + tx * s.size.x / 2, cy + ty * s.size.x / 2}};
+}
+
+// The car falls faster than a stone: the flight the courses are planned with.
+TEST(CourseFlight, PullsTheCarDownHarderHighAboveTheGroundUntilItFallsFast) {
+  FlightState s{0, 0, 20, 0};
+  FlightState near = FlightStep(s, 3), high = FlightStep(s, 15), falling = FlightStep({0, 0, 20, -14}, 15);
+  float g = 9.81f * kFlightStep;
+  EXPECT_LT(near.vy, -g) << "near the ground it falls a little faster than a stone";
+  EXPECT_LT(high.vy, near.vy - g) << "well clear of the ground far faster";
+  EXPECT_NEAR(falling.vy - (-14), near.vy, 0.2f * g) << "once falling fast only about gravity is left";
+  EXPECT_NEAR(near.x, 20 * kFlightStep, 1e-4f);
+
+  Flight shallow(20, 12, 3), deep(20, 12, 20);
+  EXPECT_GT(shallow.ReachTo(-2), deep.ReachTo(-2)) << "over a deep canyon the flight is shorter";
+  EXPECT_GT(Flight(24, 12, 3).ReachTo(-2), shallow.ReachTo(-2));
+  EXPECT_GT(shallow.HeightAt(2), 0);
+  EXPECT_LT(shallow.SlopeAt(shallow.ReachTo(-2)), -10) << "it comes down steeply";
+  EXPECT_EQ(Flight(10, 10, 3).ReachTo(5), 0) << "a landing above the top of the flight is out of reach";
 }
 
 TEST(CourseChain, EveryPieceStartsWhereTheLastEnded) {
@@ -74,17 +81,56 @@ TEST(CourseChain, EveryPieceStartsWhereTheLastEnded) {
   float lipX = before.back().x, lipY = before.back().y;
   EXPECT_NEAR(lipY, 3 + 5 * (1 - std::cos(15 * 3.14159265f / 180)) / std::sin(15 * 3.14159265f / 180), 1e-3f);
   const auto& after = c.surfaces[1];
-  EXPECT_NEAR(after.front().x - lipX, 0.7f * ArcReach(LipSpeed(16, 5, 15), 15 * kLipShare, -1), 1e-3f);
+  EXPECT_NEAR(after.front().x - lipX, 0.7f * Flight(16, 15 * kLipShare, 14 + 1).ReachTo(-1), 1e-3f);
   EXPECT_NEAR(after.front().y, lipY - 1, 1e-4f);
-  // Each slab's top edge lies on the road it was made from.
+  // Each slab's top ends on the road it was made from.
   for (const Solid& s : c.solids) {
     if (s.look != Look::Road && s.look != Look::Ramp) continue;
-    float a = s.angle * 3.14159265f / 180;
-    float topX = s.center.x - std::sin(a) * s.size.y / 2, topY = s.center.y + std::cos(a) * s.size.y / 2;
+    auto [start, end] = TopFace(s);
+    float k = 0.05f / std::hypot(end.x - start.x, end.y - start.y);
+    SurfacePoint near{end.x + (start.x - end.x) * k, end.y + (start.y - end.y) * k};
     float road = 0;
-    ASSERT_TRUE(c.SurfaceBelow(topX, topY + 0.1f, road));
-    EXPECT_NEAR(road, topY, 0.05f) << "slab at x " << topX;
+    ASSERT_TRUE(c.SurfaceBelow(near.x, near.y + 0.1f, road));
+    EXPECT_NEAR(road, near.y, 0.03f) << "slab ending at x " << end.x;
   }
+}
+
+// A car pressed into a hollow of the road sinks a few centimetres into the slabs. Where the
+// next slab's end stood just below the road there, it caught the car and stopped it dead.
+TEST(CourseChain, NoSlabEndLiesJustUnderTheRoadInAHollow) {
+  Course c = Build(json::array({{{"type", "flat"}, {"length", 20}},
+                                {{"type", "hill"}, {"length", 24}, {"height", 2}, {"count", 2}},
+                                {{"type", "slope"}, {"length", 30}, {"rise", -3}},
+                                {{"type", "kicker"}, {"length", 6}, {"angle", 22}, {"speed", 17}},
+                                {{"type", "gap"}, {"rise", -2}, {"landing", 8}},
+                                {{"type", "flat"}, {"length", 20}},
+                                {{"type", "loop"}, {"radius", 8}, {"ease", 60}},
+                                {{"type", "finish"}}}));
+  int hollows = 0;
+  for (const Solid& s : c.solids) {
+    if (s.look != Look::Road && s.look != Look::Ramp && s.look != Look::Loop) continue;
+    auto [start, end] = TopFace(s);
+    float sx = end.x - start.x, sy = end.y - start.y;
+    // The slabs the road comes from: their tops run over this one's start, or end there. The
+    // car rides the highest of them.
+    float deepest = -1;
+    bool hollow = false;
+    for (const Solid& o : c.solids) {
+      if (&o == &s || (o.look != Look::Road && o.look != Look::Ramp && o.look != Look::Loop)) continue;
+      auto [os, oe] = TopFace(o);
+      float dx = oe.x - os.x, dy = oe.y - os.y, len = std::hypot(dx, dy);
+      float along = ((start.x - os.x) * dx + (start.y - os.y) * dy) / len;
+      float depth = -((start.x - os.x) * -dy + (start.y - os.y) * dx) / len;
+      if (along < 0.02f || along > len + 0.02f || depth < -0.001f || depth > 0.3f) continue;
+      float turn = std::asin(std::clamp((dx * sy - dy * sx) / (len * std::hypot(sx, sy)), -1.0f, 1.0f));
+      hollow |= turn > 0.5f * 3.14159265f / 180;
+      deepest = std::max(deepest, depth);
+    }
+    if (!hollow) continue;
+    ++hollows;
+    EXPECT_GT(deepest, 0.02f) << "slab starting at (" << start.x << ", " << start.y << ")";
+  }
+  EXPECT_GT(hollows, 20) << "the kicker, the landing, the hill's foot and the loop are hollows";
 }
 
 TEST(CourseChain, TheDesignFlightClearsTheGapAndASlowCarDoesNot) {
@@ -95,21 +141,25 @@ TEST(CourseChain, TheDesignFlightClearsTheGapAndASlowCarDoesNot) {
                                 {{"type", "finish"}}}));
   float lip = c.surfaces[0].back().x, lipY = c.surfaces[0].back().y;
   float edge = c.surfaces[1].front().x - lip;
-  float v = LipSpeed(19, 8, 20), a = 20 * kLipShare;
-  EXPECT_GT(ArcHeight(v, a, edge), -2 + 0.5f) << "the car passes over the far edge";
-  EXPECT_LT(ArcReach(0.7f * v, a, -2), edge) << "at 70 % of the speed it falls into the canyon";
+  Flight design(19, 20 * kLipShare, 16), slow(0.7f * 19, 20 * kLipShare, 16);
+  EXPECT_GT(design.HeightAt(edge), -2 + 0.5f) << "the car passes over the far edge";
+  EXPECT_LT(slow.ReachTo(-2), edge) << "at 70 % of the speed it falls into the canyon";
   // The coins hang along the flight.
   int onArc = 0;
   for (const Vector3& coin : c.coins) {
     float dx = coin.x - lip;
-    if (dx > 0 && std::fabs(coin.y - (lipY + ArcHeight(v, a, dx) + 0.8f)) < 0.05f) ++onArc;
+    if (dx > 0 && std::fabs(coin.y - (lipY + design.HeightAt(dx) + 0.8f)) < 0.05f) ++onArc;
   }
   EXPECT_EQ(onArc, 6);
-  bool canyonKills = false;
+  bool canyonKills = false, wall = false;
   for (const Volume& v : c.volumes) {
     if (v.tag == "outofbounds" && v.center.x > lip && v.center.x < lip + edge && v.center.y < lipY - 10) canyonKills = true;
   }
+  for (const Solid& s : c.solids) {
+    if (s.look == Look::Rock && std::fabs(s.center.x - 0.5f - (lip + edge)) < 0.01f) wall = s.center.y < lipY - 5;
+  }
   EXPECT_TRUE(canyonKills);
+  EXPECT_TRUE(wall) << "a car that falls short meets the cliff under the far edge";
 }
 
 TEST(CourseChain, WhatFallsIntoAGapComesToRestOnItsFloorInsideTheOutOfBoundsVolume) {

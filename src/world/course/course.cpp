@@ -20,8 +20,12 @@ constexpr float kSampleStep = 1.5f;  // length of the straight slabs that make u
 constexpr float kStartClearance = 4.5f;
 constexpr float kKillDepth = 2.0f;   // height of the out-of-bounds volumes
 // A car leaves a kicker flatter than the lip: its suspension gives and its wheelbase spans
-// the curve. Flights are planned with this share of the lip angle.
-constexpr float kLipKeep = 0.65f;
+// the curve. Flights are planned with this share of the lip angle (measured on the starting
+// car: 0.8 to 0.9 from 14 to 38 m/s).
+constexpr float kLipKeep = 0.8f;
+// How hard the car is pulled down near the ground, gravity included (see FlightStep).
+constexpr float kGroundPull = 12.5f;
+constexpr float kBendPull = 60.0f;  // m/s² a hollow of the road may press the car with
 
 float Rad(float deg) { return deg * mathf::kDeg2Rad; }
 
@@ -127,6 +131,9 @@ class Builder {
   float launchAngle_ = 0;
   float kickerSpeed_ = 0;
   bool launched_ = false;
+  bool afterGap_ = false;   // the last piece was a gap; its far edge is at gapEdge_
+  SurfacePoint gapEdge_;
+  float edgeClearance_ = 0; // how high over that edge the planned flight passes
   std::vector<Strip> strips_;
   // Canyons and pits cut into the desert floor.
   struct Cut {
@@ -157,12 +164,15 @@ class Builder {
         {"loop", &Builder::Loop},           {"seesaw", &Builder::Seesaw},   {"elevator", &Builder::Elevator},
         {"pile", &Builder::Pile},           {"containers", &Builder::ContainerTrack},
         {"platform", &Builder::Platform},   {"wall", &Builder::Wall},       {"checkpoint", &Builder::Checkpoint},
-        {"zone", &Builder::Zone},           {"finish", &Builder::FinishPiece},
+        {"zone", &Builder::Zone},           {"finish", &Builder::FinishPiece},  {"tunnel", &Builder::Tunnel},
     };
     auto it = table.find(type);
     if (it == table.end()) return Status::Fail(where + ": unknown piece type");
     Params p(piece, where);
     if (type != "gap" && type != "checkpoint" && type != "zone" && type != "pile") launched_ = false;
+    bool afterGap = afterGap_;
+    afterGap_ = false;
+    if (type == "tunnel") afterGap_ = afterGap;
     (this->*(it->second))(p);
     p.FailOnUnread();
     if (!p.Error().empty()) return Status::Fail(p.Error());
@@ -182,20 +192,42 @@ class Builder {
     x_ = x;
     y_ = y;
   }
-  // Slabs for every segment added since `from` points ago in the current strip.
-  // Where the road bends upwards a slab reaches back under the one before it: a car pressed
-  // into the road in the bend meets the next slab's top and never its end, which stops it dead.
+  // Slabs for every segment added since `from` points ago in the current strip. Where the road
+  // runs almost straight one slab spans several points; where it bends upwards a slab reaches
+  // back under the one before it. A car pressed into the road meets each slab's top, never an
+  // end a few centimetres down, which stops it dead.
   void Slabs(size_t from, const std::string& tag, Look look) {
     const auto& pts = strips_.back().points;
-    for (size_t i = from; i + 1 < pts.size(); ++i) {
-      float back = 0;
-      if (i > 0) {
-        SurfacePoint p = pts[i - 1], a = pts[i], b = pts[i + 1];
-        float turn = (a.x - p.x) * (b.y - a.y) - (a.y - p.y) * (b.x - a.x);
-        if (turn > 1e-6f) back = std::min(0.5f, std::hypot(a.x - p.x, a.y - p.y));
-      }
-      Slab(pts[i], pts[i + 1], tag, look, kSlabThickness, back);
+    size_t i = from;
+    float lastTx = 0, lastTy = 0, lastLen = 0;
+    if (from > 0) {
+      lastTx = pts[from].x - pts[from - 1].x;
+      lastTy = pts[from].y - pts[from - 1].y;
+      lastLen = std::hypot(lastTx, lastTy);
     }
+    while (i + 1 < pts.size()) {
+      size_t j = i + 1;
+      while (j + 1 < pts.size() && Straight(pts, i, j + 1)) ++j;
+      float tx = pts[j].x - pts[i].x, ty = pts[j].y - pts[i].y;
+      float back = 0;
+      if (lastLen > 1e-4f && lastTx * ty - lastTy * tx > 0) back = std::min(1.5f, lastLen);
+      Slab(pts[i], pts[j], tag, look, kSlabThickness, back);
+      lastTx = tx;
+      lastTy = ty;
+      lastLen = std::hypot(tx, ty);
+      i = j;
+    }
+  }
+  // Whether the points from `a` to `b` lie within 2 cm of the chord between them.
+  static bool Straight(const std::vector<SurfacePoint>& pts, size_t a, size_t b) {
+    float dx = pts[b].x - pts[a].x, dy = pts[b].y - pts[a].y;
+    float len = std::hypot(dx, dy);
+    if (len < 1e-4f) return false;
+    for (size_t k = a + 1; k < b; ++k) {
+      float off = ((pts[k].x - pts[a].x) * dy - (pts[k].y - pts[a].y) * dx) / len;
+      if (std::fabs(off) > 0.02f) return false;
+    }
+    return true;
   }
   void Slab(SurfacePoint a, SurfacePoint b, const std::string& tag, Look look, float thickness = kSlabThickness,
             float back = 0) {
@@ -276,10 +308,29 @@ class Builder {
     float rise = p.Num("rise", 2);
     float x0 = x_, y0 = y_;
     size_t m = Mark();
-    AddLine(x0, Speed(p), Manoeuvre::Drive);
+    float limit = Speed(p);
+    // The hollow is at the foot of a climb and at the bottom of a descent.
+    AddLine(x0, rise > 0 ? std::min(limit, BendSpeed(len, rise)) : limit, Manoeuvre::Drive);
+    AddLine(x0 + len * 0.5f, rise > 0 ? limit : std::min(limit, BendSpeed(len, rise)), Manoeuvre::Drive);
     Curve(len, [&](float t) { return y0 + rise * (1 - std::cos(mathf::kPi * t)) * 0.5f; });
     Slabs(m, p.Str("tag", "Untagged"), Look::Road);
     CoinsAlong(x0, len, static_cast<int>(p.Num("coins", 0)));
+  }
+
+  // Over a bump taken faster than this the car leaves the crest and meets the next rise
+  // nose first: it may hop a little (a fifth over the speed at which it weighs nothing there).
+  static float CrestSpeed(float length, float height) {
+    if (std::fabs(height) < 1e-3f) return kFullSpeed;
+    float radius = length * length / (2 * mathf::kPi * mathf::kPi * std::fabs(height));
+    return 1.2f * std::sqrt(kGroundPull * radius);
+  }
+
+  // Into a hollow of the road (the foot of a climb, a step) faster than this the springs give
+  // out and the body strikes the road hard enough to stop the car: about 6 g.
+  static float BendSpeed(float length, float height) {
+    if (std::fabs(height) < 1e-3f) return kFullSpeed;
+    float radius = 2 * length * length / (mathf::kPi * mathf::kPi * std::fabs(height));
+    return std::sqrt(kBendPull * radius);
   }
 
   void Hill(Params& p) {
@@ -288,9 +339,10 @@ class Builder {
     int count = std::max(1, static_cast<int>(p.Num("count", 1)));
     float grow = p.Num("grow", 0);  // added to the height of each next bump
     int coins = static_cast<int>(p.Num("coins", 0));
-    AddLine(x_, Speed(p), Manoeuvre::Drive);
+    float limit = Speed(p);
     for (int k = 0; k < count; ++k) {
       float x0 = x_, y0 = y_, hk = h + grow * static_cast<float>(k);
+      AddLine(x0, std::min(limit, CrestSpeed(len, hk)), Manoeuvre::Drive);
       size_t m = Mark();
       Curve(len, [&](float t) { return y0 + hk * (1 - std::cos(2 * mathf::kPi * t)) * 0.5f; });
       Slabs(m, "Untagged", Look::Road);
@@ -314,8 +366,8 @@ class Builder {
     }
     Slabs(m, "ramp", Look::Ramp);
     lastSlope_ = angle;
-    // The climb up the kicker costs speed before the lip.
-    launchSpeed_ = std::sqrt(std::max(1.0f, speed * speed - 2 * kGravity * r * (1 - std::cos(Rad(angle)))));
+    // A driver keeps the gas on up the kicker, which makes up for the climb.
+    launchSpeed_ = speed;
     launchAngle_ = angle * kLipKeep;
     kickerSpeed_ = speed;
     launched_ = true;
@@ -330,9 +382,11 @@ class Builder {
     float speed = launched_ ? launchSpeed_ : p.Positive("speed", 1);
     float angle = launched_ ? launchAngle_ : lastSlope_;
     float approach = launched_ ? kickerSpeed_ : speed;
+    bool launchedHere = launched_;
     launched_ = false;
     float rise = p.Num("rise", 0);
-    float reach = ArcReach(speed, angle, rise);
+    Flight flight(speed, angle, FloorBelowLip(p, rise));
+    float reach = flight.ReachTo(rise);
     if (!(reach > 1)) {
       p.Fail("the flight at " + std::to_string(speed) + " m/s never reaches the landing");
       return;
@@ -341,15 +395,17 @@ class Builder {
     float landing = p.Num("landing", 12);
     float x0 = x_, y0 = y_;
     float x1 = x0 + length, y1 = y0 + rise;
+    // Off the end of the road the flight takes the speed the car brings: it holds it first.
+    if (!launchedHere) holds_.push_back({x0 - p.Positive("runup", 15), x0, speed, Manoeuvre::Launch, false});
     AddLine(x0, approach, Manoeuvre::Flight);
-    GapFloor(p, x0, x1, std::min(y0, y1));
-    ArcCoins(speed, angle, x0, y0, x1, static_cast<int>(p.Num("coins", -1)));
+    GapFloor(p, x0, x1, std::min(y0, y1), y1);
+    ArcCoins(flight, x0, y0, x1, static_cast<int>(p.Num("coins", -1)));
     // The landing follows the flight down and flattens out.
     strips_.push_back({{{x1, y1}}, p.Str("landingOn", "road") == "road"});
     x_ = x1;
     y_ = y1;
     if (landing > 0.5f) {
-      float descent = std::clamp(-ArcSlope(speed, angle, reach) * p.Num("match", 0.7f), 3.0f, 35.0f);
+      float descent = std::clamp(-flight.SlopeAt(reach) * p.Num("match", 0.7f), 3.0f, 35.0f);
       float r = landing / std::sin(Rad(descent));
       size_t m = Mark();
       int n = std::max(3, static_cast<int>(std::ceil(landing / 1.0f)));
@@ -362,9 +418,12 @@ class Builder {
       Slabs(m, "ramp", Look::Ramp);
     }
     AddLine(x1, kFullSpeed, Manoeuvre::Drive);
+    afterGap_ = true;
+    gapEdge_ = {x1, y1};
+    edgeClearance_ = flight.HeightAt(length) - rise;
   }
 
-  void GapFloor(Params& p, float x0, float x1, float low) {
+  void GapFloor(Params& p, float x0, float x1, float low, float landingY) {
     std::string floor = p.Str("floor", "canyon");
     // A car that drops in ends its run in the volume and comes to rest on the floor below it,
     // in view, instead of falling through the picture of the ground.
@@ -375,6 +434,7 @@ class Builder {
                                 {x1 - x0 + 2, kKillDepth, 30},
                                 "outofbounds"});
       Slab({x0 - 1, bottom}, {x1 + 1, bottom}, "Untagged", Look::Sand);
+      FarWall(x1, bottom, landingY);
     } else if (floor == "ground") {
       course.volumes.push_back({{(x0 + x1) * 0.5f, floor_ + kKillDepth * 0.5f, 0},
                                 {x1 - x0, kKillDepth, 30},
@@ -384,6 +444,7 @@ class Builder {
       // A sand floor below both ends: a short landing is rough but not the end.
       float bottom = low - p.Num("depth", 2.5f);
       Slab({x0 - 1, bottom}, {x1 + 1, bottom}, "Untagged", Look::Sand);
+      FarWall(x1, bottom, landingY);
       Dip(x0, x1, bottom);
       obstacleFloor_ = bottom;
     } else {
@@ -401,6 +462,14 @@ class Builder {
       }
     }
     obstacleFloor_ = floor_;
+  }
+
+  // The cliff under the far edge of a gap: a car that falls short meets rock, not the empty
+  // space behind the picture of the ground.
+  void FarWall(float x, float bottom, float top) {
+    float h = top - kSlabThickness - bottom;
+    if (h <= 0.1f) return;
+    course.solids.push_back({{x + 0.5f, bottom + h * 0.5f, 0}, {1, h, kRoadWidth}, 0, "Untagged", Look::Rock});
   }
 
   void Obstacle(Params& o, float at, int defaultCount) {
@@ -422,14 +491,22 @@ class Builder {
     }
   }
 
-  void ArcCoins(float speed, float angle, float x0, float y0, float x1, int count) {
-    float reach = ArcReach(speed, angle, 0);
-    float far = std::max(x1 - x0, reach);
+  void ArcCoins(const Flight& flight, float x0, float y0, float x1, int count) {
+    float far = std::max(x1 - x0, flight.ReachTo(0));
     int n = count >= 0 ? count : std::max(3, static_cast<int>(far / 3.0f));
     for (int i = 1; i <= n; ++i) {
       float dx = far * 0.85f * static_cast<float>(i) / static_cast<float>(n + 1) + 1.0f;
-      course.coins.push_back({x0 + dx, y0 + ArcHeight(speed, angle, dx) + kCoinLift * 0.8f, 0});
+      course.coins.push_back({x0 + dx, y0 + flight.HeightAt(dx) + kCoinLift * 0.8f, 0});
     }
+  }
+
+  // How far under the lip of a gap its floor lies, for the flight over it.
+  float FloorBelowLip(Params& p, float rise) {
+    std::string floor = p.Str("floor", "canyon");
+    float low = std::min(0.0f, rise);
+    if (floor == "canyon") return p.Num("depth", 14) - low;
+    if (floor == "solid") return p.Num("depth", 2.5f) - low;
+    return y_ - floor_;
   }
 
   void Step(Params& p) {
@@ -438,7 +515,8 @@ class Builder {
       float len = p.Positive("length", std::max(3.0f, h * 2.5f));
       float x0 = x_, y0 = y_;
       size_t m = Mark();
-      AddLine(x0, Speed(p), Manoeuvre::Drive);
+      AddLine(x0, std::min(Speed(p), BendSpeed(len, h)), Manoeuvre::Drive);
+      AddLine(x0 + len * 0.5f, Speed(p), Manoeuvre::Drive);
       Curve(len, [&](float t) { return y0 + h * (1 - std::cos(mathf::kPi * t)) * 0.5f; });
       Slabs(m, "ramp", Look::Ramp);
       return;
@@ -458,7 +536,7 @@ class Builder {
     float ease = Rad(easeDeg);
     float easeLength = 2 * ease * r;
     float length = easeLength + (mathf::kPi - ease) * r;
-    int n = std::max(16, static_cast<int>(std::ceil(length / 0.6f)));
+    int n = std::max(16, static_cast<int>(std::ceil(length / 0.3f)));
     float ds = length / static_cast<float>(n);
     std::vector<SurfacePoint> out{{0, 0}};
     float heading = 0, x = 0, y = 0;
@@ -477,7 +555,7 @@ class Builder {
   void Loop(Params& p) {
     float r = p.Num("radius", 8);
     if (r < 3 || r > 20) p.Fail("\"radius\" must lie between 3 and 20 m");
-    float ease = p.Num("ease", 80);
+    float ease = p.Num("ease", 60);
     if (ease < 0 || ease > 90) p.Fail("\"ease\" must lie between 0 and 90 degrees");
     std::vector<SurfacePoint> up = LoopClimb(r, ease);
     SurfacePoint top = up.back();
@@ -499,17 +577,23 @@ class Builder {
     Slabs(m, "Untagged", Look::Road);
     int group = groups_++;
     course.mechanisms.push_back({Motion::LoopGate, {foot + top.x, y0 + top.y * 0.5f, 0}, 0, 0, r});
-    // Skip the flat ends: the road under the loop carries the car there.
-    for (size_t i = 1; i + 2 < path.size(); ++i) {
-      Solid s = LoopSlab(path[i], path[i + 1]);
+    // Skip the flat ends: the road under the loop carries the car there. The top is a break
+    // of its own, so no slab is both on the way up and the way down.
+    float lastChord = 1.5f;  // the first slab reaches back under the road it rises from
+    for (size_t i = 1; i + 2 < path.size();) {
+      size_t j = i + 1;
+      while (j + 2 < path.size() && j != up.size() - 1 && Straight(path, i, j + 1)) ++j;
+      Solid s = LoopSlab(path[i], path[j], std::min(1.5f, lastChord));
       s.group = group;
       // Past the top, the way down where it crosses the way up turns solid and the way up
       // gives way, so the car leaves along the road instead of going round again.
-      float heading = std::atan2(path[i + 1].y - path[i].y, path[i + 1].x - path[i].x) * mathf::kRad2Deg;
+      float heading = std::atan2(path[j].y - path[i].y, path[j].x - path[i].x) * mathf::kRad2Deg;
       if (heading < 0) heading += 360;
-      if (i < up.size() - 1 && heading < 110) s.motion = Motion::LoopEntry;
+      if (j <= up.size() - 1 && heading < 110) s.motion = Motion::LoopEntry;
       if (i >= up.size() - 1 && heading > 250) s.motion = Motion::LoopGate;
       course.solids.push_back(s);
+      lastChord = std::hypot(path[j].x - path[i].x, path[j].y - path[i].y);
+      i = j;
     }
     // Passing the top switches them.
     course.volumes.push_back({{foot + top.x, y0 + top.y - 1.5f, 0}, {2.5f, 3.0f, 8}, "Untagged", group});
@@ -524,10 +608,9 @@ class Builder {
   }
 
   // A slab of the loop from `a` to `b`, lying outside the curve so its inner face is the road.
-  // It reaches back under the slab before it: a car pressed into the road by the bend meets
-  // the next slab's top and never its end, which stopped it dead.
-  Solid LoopSlab(SurfacePoint a, SurfacePoint b) const {
-    const float back = 0.6f, ahead = 0.04f;
+  // It reaches `back` metres back under the slab before it (see Slabs).
+  Solid LoopSlab(SurfacePoint a, SurfacePoint b, float back) const {
+    const float ahead = 0.04f;
     float dx = b.x - a.x, dy = b.y - a.y;
     float chord = std::sqrt(dx * dx + dy * dy);
     float tx = dx / chord, ty = dy / chord;
@@ -665,6 +748,31 @@ class Builder {
     CoinsAt(x0, len, static_cast<int>(p.Num("coins", 0)));
   }
 
+  // Road into a cliff, under `mouth` metres of headroom. Straight after a gap its face stands
+  // on the gap's far edge: a low, good flight goes in, one that comes too high and too fast
+  // hits the rock above the mouth and drops into the gap.
+  void Tunnel(Params& p) {
+    float len = p.Positive("length", 30);
+    float mouth = p.Positive("mouth", 3);
+    if (mouth < 2) p.Fail("\"mouth\" must be at least 2 m: the car is 1.5 m tall");
+    float rock = p.Positive("rock", 20);
+    SurfacePoint face = afterGap_ ? gapEdge_ : SurfacePoint{x_, y_};
+    // The car's roof rides 0.75 m over the flight; keep clear of the rock by another 0.4 m.
+    float needed = (afterGap_ ? std::max(0.0f, edgeClearance_) : 0.0f) + 1.15f;
+    if (mouth < needed) p.Fail("\"mouth\": the planned flight meets the rock; it needs at least " + std::to_string(needed) + " m");
+    afterGap_ = false;
+    float x0 = x_;
+    size_t m = Mark();
+    AddLine(x0, Speed(p), Manoeuvre::Drive);
+    To(x_ + len, y_);
+    Slabs(m, "Untagged", Look::Road);
+    float ceiling = face.y + mouth;
+    float x1 = x_;
+    course.solids.push_back(
+        {{(face.x + x1) * 0.5f, ceiling + rock * 0.5f, 0}, {x1 - face.x, rock, kRoadWidth + 4}, 0, "Untagged", Look::Rock});
+    CoinsAlong(x0, len, static_cast<int>(p.Num("coins", 0)));
+  }
+
   void Wall(Params& p) {
     float h = p.Positive("height", 3);
     course.solids.push_back({{x_ + 0.5f, y_ + h * 0.5f, 0}, {1, h, kRoadWidth}, 0, "Untagged", Look::Wall});
@@ -794,28 +902,52 @@ class Builder {
 
 }  // namespace
 
-float ArcHeight(float speed, float angleDeg, float dx) {
-  float c = std::cos(Rad(angleDeg));
-  float vx = speed * c;
-  if (vx < 1e-3f) return 0;
-  return dx * std::tan(Rad(angleDeg)) - kGravity * dx * dx / (2 * vx * vx);
+FlightState FlightStep(const FlightState& s, float clearance) {
+  const float gravity = 10.8f, pull = 1.7f, pullClear = 24.0f, clear = 10.0f, pullUntil = -11.5f;
+  float down = gravity + (s.vy > pullUntil ? (clearance > clear ? pullClear : pull) : 0.0f);
+  FlightState n = s;
+  n.vy -= down * kFlightStep;
+  n.x += (s.vx + n.vx) * 0.5f * kFlightStep;
+  n.y += (s.vy + n.vy) * 0.5f * kFlightStep;
+  return n;
 }
 
-float ArcReach(float speed, float angleDeg, float rise) {
-  // rise = x tan(a) - g x^2 / (2 v^2 cos^2 a), the far root.
-  float c = std::cos(Rad(angleDeg));
-  float a = kGravity / (2 * speed * speed * c * c);
-  float b = std::tan(Rad(angleDeg));
-  float disc = b * b - 4 * a * rise;
-  if (disc < 0 || a <= 0) return 0;
-  return (b + std::sqrt(disc)) / (2 * a);
+Flight::Flight(float speed, float angleDeg, float floorBelow) {
+  FlightState s{0, 0, speed * std::cos(Rad(angleDeg)), speed * std::sin(Rad(angleDeg))};
+  path_.push_back(s);
+  // The wheels hang half a metre under the body the flight follows.
+  for (int i = 0; i < 1000 && s.y > -floorBelow && s.vx > 0.1f; ++i) {
+    s = FlightStep(s, s.y + floorBelow - 0.5f);
+    path_.push_back(s);
+  }
 }
 
-float ArcSlope(float speed, float angleDeg, float dx) {
-  float c = std::cos(Rad(angleDeg));
-  float vx = speed * c;
-  float slope = std::tan(Rad(angleDeg)) - kGravity * dx / (vx * vx);
-  return std::atan(slope) * mathf::kRad2Deg;
+const FlightState& Flight::At(float dx) const {
+  auto it = std::lower_bound(path_.begin(), path_.end(), dx, [](const FlightState& s, float x) { return s.x < x; });
+  return it == path_.end() ? path_.back() : *it;
+}
+
+float Flight::HeightAt(float dx) const {
+  auto it = std::lower_bound(path_.begin(), path_.end(), dx, [](const FlightState& s, float x) { return s.x < x; });
+  if (it == path_.begin()) return path_.front().y;
+  if (it == path_.end()) return path_.back().y;
+  const FlightState& a = *std::prev(it);
+  const FlightState& b = *it;
+  return a.y + (b.y - a.y) * (dx - a.x) / std::max(1e-5f, b.x - a.x);
+}
+
+float Flight::ReachTo(float rise) const {
+  for (size_t i = 1; i < path_.size(); ++i) {
+    const FlightState& a = path_[i - 1];
+    const FlightState& b = path_[i];
+    if (b.vy < 0 && a.y >= rise && b.y < rise) return a.x + (b.x - a.x) * (a.y - rise) / std::max(1e-5f, a.y - b.y);
+  }
+  return 0;
+}
+
+float Flight::SlopeAt(float dx) const {
+  const FlightState& s = At(dx);
+  return std::atan2(s.vy, s.vx) * mathf::kRad2Deg;
 }
 
 namespace {
