@@ -770,6 +770,10 @@ class Builder {
     float x1 = x_;
     course.solids.push_back(
         {{(face.x + x1) * 0.5f, ceiling + rock * 0.5f, 0}, {x1 - face.x, rock, kRoadWidth + 4}, 0, "Untagged", Look::Rock});
+    // The cliff it is cut into stands behind the road, so the rock is seen resting on it.
+    float foot = std::min(face.y, y_) - 2;
+    course.solids.push_back({{(face.x + x1) * 0.5f, (foot + ceiling) * 0.5f, kRoadWidth * 0.5f + 2.5f},
+                             {x1 - face.x, ceiling - foot, 3}, 0, "Untagged", Look::Rock});
     CoinsAlong(x0, len, static_cast<int>(p.Num("coins", 0)));
   }
 
