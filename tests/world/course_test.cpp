@@ -243,6 +243,8 @@ TEST(CourseTags, EachPieceCarriesTheTagsTheCarReactsTo) {
 
 TEST(CourseErrors, NameThePieceAndTheReason) {
   struct Case { json pieces; std::string says; };
+  const json kick = {{"type", "kicker"}, {"length", 6}, {"angle", 22}, {"speed", 17}};
+  const json gap = {{"type", "gap"}, {"depth", 7}, {"margin", 0.85}};
   const Case cases[] = {
       {json::array({{{"type", "flat"}}, {{"type", "ramp"}}}), "piece 1 (ramp): unknown piece type"},
       {json::array({{{"type", "flat"}}}), "no \"finish\""},
@@ -251,6 +253,17 @@ TEST(CourseErrors, NameThePieceAndTheReason) {
       {json::array({{{"type", "kicker"}, {"angle", 75}}}), "piece 0 (kicker): \"angle\""},
       {json::array({{{"type", "flat"}, {"length", "long"}}}), "piece 0 (flat): \"length\" must be a number"},
       {json::array({{{"length", 3}}}), "piece 0: needs a \"type\""},
+      // A key a piece does not read would silently change nothing.
+      {json::array({{{"type", "flat"}, {"lenght", 20}}}), "piece 0 (flat): \"lenght\" is not a key this piece uses"},
+      {json::array({kick, {{"type", "gap"}, {"speed", 12}}}), "piece 1 (gap): \"speed\" is not a key this piece uses here"},
+      {json::array({{{"type", "flat"}}, {{"type", "gap"}}}), "piece 1 (gap): a gap without a kicker before it needs"},
+      {json::array({{{"type", "flat"}, {"speed", 0}}}), "piece 0 (flat): \"speed\" must be above 0"},
+      {json::array({kick, gap, {{"type", "tunnel"}, {"mouth", 1.5}}}), "piece 2 (tunnel): \"mouth\" must be at least 2"},
+      {json::array({kick, {{"type", "gap"}, {"depth", 7}, {"margin", 0.5}}, {{"type", "tunnel"}, {"mouth", 2}}}),
+       "piece 2 (tunnel): \"mouth\": the planned flight meets"},
+      {json::array({{{"type", "loop"}, {"ease", 120}}}), "piece 0 (loop): \"ease\" must lie between 0 and 90"},
+      {json::array({{{"type", "kicker"}}, {{"type", "gap"}, {"floor", "solid"}, {"obstacles", {{{"kind", "tank"}}}}}}),
+       "piece 1 (gap): obstacle 0: \"kind\" is containers or bus"},
   };
   for (const Case& c : cases) {
     auto built = BuildCourse(Layout(c.pieces));
@@ -258,6 +271,118 @@ TEST(CourseErrors, NameThePieceAndTheReason) {
     EXPECT_NE(built.error().find(c.says), std::string::npos) << built.error();
   }
   EXPECT_FALSE(BuildCourse(json::array()).ok());
+  // The layout's own keys.
+  struct Top { json layout; std::string says; };
+  const json finish = json::array({{{"type", "finish"}}});
+  const Top tops[] = {
+      {{{"cruise", 12}, {"pieces", finish}}, "\"cruise\": the driver takes its speeds from the pieces"},
+      {{{"sky", "night"}, {"pieces", finish}}, "the layout: \"sky\" is midday or dusk"},
+      {{{"flyThrough", "yes"}, {"pieces", finish}}, "\"flyThrough\" must be true or false"},
+      {{{"theme", "mars"}, {"pieces", finish}}, "\"theme\": unknown key"},
+  };
+  for (const Top& t : tops) {
+    auto built = BuildCourse(t.layout);
+    ASSERT_FALSE(built.ok()) << t.says;
+    EXPECT_NE(built.error().find(t.says), std::string::npos) << built.error();
+  }
+}
+
+// The good driver's line: no limit on plain road; a piece asks for a speed only where it
+// needs one, from what it is.
+TEST(CourseLine, PlainRoadHasNoLimitAndEachPieceAsksForWhatItNeeds) {
+  Course c = Build(json::array({{{"type", "flat"}, {"length", 60}},
+                                {{"type", "kicker"}, {"length", 6}, {"angle", 20}, {"speed", 16}, {"runup", 15}},
+                                {{"type", "gap"}, {"rise", -1}},
+                                {{"type", "flat"}, {"length", 40}},
+                                {{"type", "hill"}, {"length", 30}, {"height", 2.5}},
+                                {{"type", "flat"}, {"length", 40}},
+                                {{"type", "step"}, {"height", 1.5}, {"length", 6}},
+                                {{"type", "flat"}, {"length", 40}},
+                                {{"type", "seesaw"}},
+                                {{"type", "flat"}, {"length", 40}},
+                                {{"type", "elevator"}, {"height", 8}},
+                                {{"type", "flat"}, {"length", 40}},
+                                {{"type", "finish"}}}));
+  auto full = [](float v) { return std::isinf(v); };
+  EXPECT_TRUE(full(c.LineSpeedAt(20))) << "the start straight";
+  EXPECT_TRUE(full(c.LineSpeedAt(44)));
+  EXPECT_FLOAT_EQ(c.LineSpeedAt(46), 16) << "the kicker's speed over its run-up";
+  EXPECT_FLOAT_EQ(c.LineSpeedAt(63), 16) << "and up the kicker";
+  EXPECT_EQ(c.ManoeuvreAt(50), Manoeuvre::Launch);
+  float edge = c.surfaces[1].front().x;  // the landing is 12 m long, the flat after it 40 m
+  EXPECT_TRUE(full(c.LineSpeedAt(edge + 14))) << "full speed again after the landing";
+  float hill = edge + 52;
+  float crest = c.LineSpeedAt(hill + 1);
+  EXPECT_GT(crest, 10);
+  EXPECT_LT(crest, 30) << "a bump asks for the speed its crest takes";
+  EXPECT_TRUE(full(c.LineSpeedAt(hill + 31)));
+  EXPECT_LT(c.LineSpeedAt(hill + 30 + 40 + 1), 30) << "so does the foot of a step";
+  float seesaw = c.mechanisms[0].pivot.x;
+  EXPECT_FLOAT_EQ(c.LineSpeedAt(seesaw), 5);
+  EXPECT_EQ(c.ManoeuvreAt(seesaw), Manoeuvre::Seesaw);
+  float lift = c.mechanisms[1].pivot.x;
+  EXPECT_FLOAT_EQ(c.LineSpeedAt(lift), 6);
+  EXPECT_EQ(c.ManoeuvreAt(lift), Manoeuvre::Lift);
+  EXPECT_TRUE(full(c.LineSpeedAt(c.finishX - 1))) << "over the line at full speed";
+  EXPECT_EQ(c.LineSpeedAt(c.finishX + 4), 0) << "and stopped after it";
+}
+
+TEST(CourseTunnel, ItsRockStandsOnTheFarEdgeOfTheGapBeforeIt) {
+  Course c = Build(json::array({{{"type", "flat"}, {"length", 40}},
+                                {{"type", "kicker"}, {"length", 6}, {"angle", 22}, {"speed", 17}},
+                                {{"type", "gap"}, {"depth", 7}, {"margin", 0.85}, {"landing", 8}},
+                                {{"type", "tunnel"}, {"length", 30}, {"mouth", 2.6}},
+                                {{"type", "flat"}, {"length", 20}},
+                                {{"type", "tunnel"}, {"length", 10}},
+                                {{"type", "finish"}}}));
+  std::vector<Solid> rock;
+  for (const Solid& s : c.solids) {
+    if (s.look == Look::Rock && s.center.z == 0 && s.center.y > 2) rock.push_back(s);
+  }
+  ASSERT_EQ(rock.size(), 2u);
+  SurfacePoint edge = c.surfaces[1].front();
+  EXPECT_NEAR(rock[0].center.x - rock[0].size.x / 2, edge.x, 1e-3f) << "the face stands on the far edge";
+  EXPECT_NEAR(rock[0].center.y - rock[0].size.y / 2, edge.y + 2.6f, 1e-3f) << "the mouth above the edge";
+  EXPECT_NEAR(rock[0].center.x + rock[0].size.x / 2, edge.x + 8 + 30, 0.1f) << "over the landing and the tunnel";
+  EXPECT_NEAR(rock[1].size.x, 10, 1e-3f) << "without a gap before it, the face stands where the road goes in";
+  EXPECT_NEAR(rock[1].center.y - rock[1].size.y / 2, c.surfaces[1].back().y + 3, 1e-3f);
+  float road = 0;
+  ASSERT_TRUE(c.SurfaceBelow(edge.x + 20, edge.y, road));
+  EXPECT_LT(road, rock[0].center.y - rock[0].size.y / 2 - 2) << "room for the car under it";
+}
+
+TEST(CourseLoop, AnEasedLoopTightensItsBendGraduallyAndGoesHigher) {
+  auto slabAngles = [](const Course& c) {
+    std::vector<float> a;
+    for (const Solid& s : c.solids) {
+      if (s.look == Look::Loop && s.angle > 0 && s.angle < 90) a.push_back(s.angle);
+    }
+    return a;
+  };
+  auto top = [](const Course& c) {
+    float y = -1e9f;
+    for (const Solid& s : c.solids) {
+      if (s.look == Look::Loop) y = std::max(y, s.center.y);
+    }
+    return y;
+  };
+  auto loop = [](float ease) {
+    return Build(json::array({{{"type", "flat"}, {"length", 30}},
+                              {{"type", "loop"}, {"radius", 8}, {"ease", ease}, {"coins", 6}},
+                              {{"type", "finish"}}}));
+  };
+  Course circle = loop(0), eased = loop(60);
+  EXPECT_NEAR(top(circle), 16.25f, 0.1f) << "a circle of 8 m, its slabs outside it";
+  EXPECT_GT(top(eased), top(circle) + 1);
+  auto ca = slabAngles(circle), ea = slabAngles(eased);
+  ASSERT_FALSE(ca.empty());
+  ASSERT_FALSE(ea.empty());
+  EXPECT_LT(ea.front(), ca.front()) << "the eased loop leaves the road at a shallower angle";
+  for (const Course* c : {&circle, &eased}) {
+    int coins = 0;
+    for (const Vector3& coin : c->coins) coins += coin.y > 1.5f;
+    EXPECT_EQ(coins, 6) << "the coins hang inside the loop";
+  }
 }
 
 TEST(CourseLayouts, TheArizonaCoursesOfTheCatalogueLiveUpToTheirNames) {

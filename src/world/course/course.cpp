@@ -458,7 +458,7 @@ class Builder {
         if (!o.is_object()) q.Fail("an obstacle is an object");
         else Obstacle(q, x0 + (x1 - x0) * q.Num("at", 0.5f), 1);
         q.FailOnUnread();
-        if (!q.Error().empty()) p.Fail(q.Error().substr(p.Where().size() + 2));
+        if (!q.Error().empty()) p.Fail(q.Error().substr(p.Where().size() + 1));
       }
     }
     obstacleFloor_ = floor_;
