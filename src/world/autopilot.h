@@ -14,8 +14,10 @@ class CarController;
 
 // A driver that plays the level through the same actions a player presses (gas, brake, the
 // two flips), from what a player sees: the car's pose, speed and ground contact and
-// the course ahead. It holds the speed the course asks for, brakes early for slow parts,
-// waits on lifts and levels the car in the air to the slope it will land on.
+// the course ahead. On plain road it keeps the gas down; it slows only where a piece asks for
+// less (the speed a kicker's flight is planned for, a crest, a hollow, a seesaw, a lift),
+// braking as late as it can, waits on lifts and levels the car in the air to the slope it
+// will land on.
 class Autopilot : public Behaviour {
   ZX_COMPONENT(Autopilot, Behaviour)
  public:

@@ -264,6 +264,8 @@ TEST(CourseErrors, NameThePieceAndTheReason) {
       {json::array({{{"type", "loop"}, {"ease", 120}}}), "piece 0 (loop): \"ease\" must lie between 0 and 90"},
       {json::array({{{"type", "kicker"}}, {{"type", "gap"}, {"floor", "solid"}, {"obstacles", {{{"kind", "tank"}}}}}}),
        "piece 1 (gap): obstacle 0: \"kind\" is containers or bus"},
+      {json::array({{{"type", "kicker"}}, {{"type", "gap"}, {"floor", "solid"}, {"obstacles", {5}}}}),
+       "piece 1 (gap): obstacle 0: an obstacle is an object"},
   };
   for (const Case& c : cases) {
     auto built = BuildCourse(Layout(c.pieces));

@@ -450,18 +450,26 @@ class Builder {
     } else {
       p.Fail("\"floor\" is canyon, ground or solid");
     }
-    if (p.Has("obstacles")) {
-      if (!p.Raw("obstacles").is_array()) p.Fail("\"obstacles\" is a list");
-      int k = 0;
-      for (const json& o : p.Raw("obstacles")) {
-        Params q(o, p.Where() + " obstacle " + std::to_string(k++));
-        if (!o.is_object()) q.Fail("an obstacle is an object");
-        else Obstacle(q, x0 + (x1 - x0) * q.Num("at", 0.5f), 1);
-        q.FailOnUnread();
-        if (!q.Error().empty()) p.Fail(q.Error().substr(p.Where().size() + 1));
-      }
-    }
+    if (p.Has("obstacles")) Obstacles(p, x0, x1);
     obstacleFloor_ = floor_;
+  }
+
+  void Obstacles(Params& p, float x0, float x1) {
+    if (!p.Raw("obstacles").is_array()) {
+      p.Fail("\"obstacles\" is a list");
+      return;
+    }
+    int k = 0;
+    for (const json& o : p.Raw("obstacles")) {
+      Params q(o, "obstacle " + std::to_string(k++));
+      if (!o.is_object()) {
+        q.Fail("an obstacle is an object");
+      } else {
+        Obstacle(q, x0 + (x1 - x0) * q.Num("at", 0.5f), 1);
+        q.FailOnUnread();
+      }
+      if (!q.Error().empty()) p.Fail(q.Error());
+    }
   }
 
   // The cliff under the far edge of a gap: a car that falls short meets rock, not the empty
@@ -907,6 +915,8 @@ class Builder {
 }  // namespace
 
 FlightState FlightStep(const FlightState& s, float clearance) {
+  // Measured on the starting car: it falls at 10.8 m/s² on its own, 1.7 faster near the
+  // ground and 24 faster with every wheel over 10 m clear, until it falls at 11.5 m/s.
   const float gravity = 10.8f, pull = 1.7f, pullClear = 24.0f, clear = 10.0f, pullUntil = -11.5f;
   float down = gravity + (s.vy > pullUntil ? (clearance > clear ? pullClear : pull) : 0.0f);
   FlightState n = s;
