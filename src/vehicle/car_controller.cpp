@@ -159,6 +159,9 @@ void CarController::PlayerKeys(bool& accel, bool& brake) {
   bool brakeKey = Input::GetActionOnDevice(Action::Brake);
   accel = gasKey || nitro;
   brake = brakeKey;
+  // A pedal key held while the car could not move yet (the tour of the course, a hidden
+  // HUD) starts the race as soon as it can, not only a press seen by the on-screen pedals.
+  if ((gasKey || brakeKey) && !run::InArena() && !run::InRacingLevel()) StartRaceIfNeeded();
   if (drivetrain_ && run::RaceStarted()) {
     drivetrain_->userForward = accel;
     drivetrain_->userBackward = brake;

@@ -105,7 +105,7 @@ void LevelSession::Begin(World& world) {
 
 void LevelSession::AttachDriver(World& world) {
   if (!autopilot || world.FindObjectOfType<Autopilot>()) return;
-  world.CreateObject("Autopilot")->AddComponent<Autopilot>();
+  world.CreateObject("Autopilot")->AddComponent<Autopilot>()->careless = careless;
 }
 
 void LevelSession::BeforeFrame(World& world) {
@@ -128,6 +128,8 @@ void LevelSession::BeforeFrame(World& world) {
   GameEngine* engine = run::Engine();
   CarHealthHandler* car = Car(world);
   if (!engine || !car) return;
+  // A car that waits out the tour of the course is not stuck.
+  if (engine->disableCarControl) stillSince_ = Time::Now();
   bool decided = car->reachedGoal || engine->failreason != FailReason::ENone ||
                  engine->secondsSinceRaceStart > limitSeconds || Stuck(car->transform().Position());
   if (decided && decidedAt_ < 0) decidedAt_ = Time::Now();

@@ -45,7 +45,7 @@ class GhostRun : public ::testing::Test {
     Prefs::Open(scratch / "config" / "prefs.json");
     SetRaceYourBest(raceYourBest);
     Prefs::Close();
-    LevelDriveOptions o{{Theme::EArizona, level}, scratch, 200, true, std::move(probe)};
+    LevelDriveOptions o{{Theme::EArizona, level}, scratch, 200, true, false, std::move(probe)};
     return DriveLevel(o);
   }
 
