@@ -78,6 +78,7 @@ std::string HelpText() {
          "  --level THEME:N     go straight to a level, for example arizona:2\n"
          "  --autopilot         the built-in driver plays every level; the run ends once the level is\n"
          "                      decided and its result screen has come to rest\n"
+         "  --autopilot=careless  a driver who only holds the gas, from the first frame to the end\n"
          "  --data-dir DIR      save folder (default $XDG_DATA_HOME/zentrax)\n"
          "  --config-dir DIR    settings folder (default $XDG_CONFIG_HOME/zentrax)\n"
          "  --size WxH          window size, each side 64 to 16384 (default: the one chosen in the\n"
@@ -170,8 +171,11 @@ Result<CliOptions> ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(v)) return fail("--level needs THEME:N, for example arizona:2");
       if (auto c = ParseLevelChoice(v); !c) return fail("--level: " + c.error());
       o.level = v;
-    } else if (a == "--autopilot") {
+    } else if (a == "--autopilot" || a == "--autopilot=careless") {
       o.autopilot = true;
+      o.careless = a != "--autopilot";
+    } else if (a.rfind("--autopilot=", 0) == 0) {
+      return R::Fail("--autopilot takes no value or =careless, not " + a.substr(12));
     } else if (a == "--verbose") {
       o.verbose = true;
     } else if (a == "--data-dir") {

@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
   zx::RegisterSynthesizedClips();
   auto session = std::make_shared<zx::LevelSession>();
   session->autopilot = cli.autopilot;
+  session->careless = cli.careless;
   if (!cli.level.empty()) session->level = zx::ParseLevelChoice(cli.level).value();
   if (!cli.ghost.empty()) {
     auto raced = zx::app::RaceGhostFile(cli.ghost, cli.level);
