@@ -1,6 +1,7 @@
 #include "garage/garage_shop.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/game_data.h"
 #include "core/game_engine.h"
@@ -126,6 +127,7 @@ void GarageShop::Describe(TypeBuilder<GarageShop>& t) {
       .Message("Buy", &GarageShop::Buy)
       .Message("WatchAdAndBuy", &GarageShop::WatchAdAndBuy)
       .Message("OpenStats", &GarageShop::OpenStats)
+      .Message("CloseStats", &GarageShop::CloseStats)
       .Message("AddToBackStack", &GarageShop::AddToBackStack);
 }
 
@@ -237,12 +239,21 @@ Rigidbody* GarageShop::CarBody() const {
 }
 
 void GarageShop::Freeze() {
+  frozen_ = true;
   if (Rigidbody* body = CarBody()) body->constraints = RigidbodyConstraints::FreezeAll;
 }
 
 void GarageShop::Unfreeze() {
+  frozen_ = false;
   Rigidbody* body = CarBody();
   if (body && body->constraints == RigidbodyConstraints::FreezeAll) body->constraints = origConstraints;
+}
+
+// The car's own controller sets its locks every frame; the freeze is laid over them after it,
+// before the next physics steps.
+void GarageShop::LateUpdate() {
+  if (!frozen_) return;
+  if (Rigidbody* body = CarBody()) body->constraints = RigidbodyConstraints::FreezeAll;
 }
 
 Routine GarageShop::FreezeLater() {
@@ -290,12 +301,8 @@ void GarageShop::Say(const std::string& why) {
 void GarageShop::Buy() {
   PlayerDataManager* p = run::Player();
   if (!p) return;
-  garage::PartOffer offer = garage::OfferFor(*p, shopType, selectedPart);
-  bool adWatched = false;
-  if (offer.kind == garage::PartOffer::Kind::kCoins && GameData::data && GameData::data->shopAdWatched) {
-    GameData::data->shopAdWatched = false;
-    adWatched = true;
-  }
+  // A watched video pays for this one purchase only, whatever it turns out to be.
+  bool adWatched = GameData::data && std::exchange(GameData::data->shopAdWatched, false);
   garage::PurchaseResult result = garage::BuyPart(*p, shopType, selectedPart, adWatched);
   if (!result.done) {
     Say(result.why);
@@ -533,6 +540,11 @@ void GarageShop::PlaceBuyButton() {
   } else {
     SetAnchors(button, {0.375f, 0.05f}, {0.625f, 0.25f});
   }
+}
+
+void GarageShop::CloseStats() {
+  PlaySound(0);
+  ShowObject(statsPanel.Get(), false);
 }
 
 void GarageShop::OpenStats() {

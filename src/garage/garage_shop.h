@@ -96,6 +96,7 @@ class GarageShop : public Behaviour {
   static void Describe(TypeBuilder<GarageShop>& t);
   void Awake() override;
   void Update() override;
+  void LateUpdate() override;
   void OnDestroy() override;
 
   bool IsOpen() const;
@@ -104,6 +105,7 @@ class GarageShop : public Behaviour {
   void Buy();
   void WatchAdAndBuy();
   void OpenStats();
+  void CloseStats();
   void AddToBackStack(GameObject* shown);
 
   void UpdateShop();
@@ -144,6 +146,7 @@ class GarageShop : public Behaviour {
   Routine FreezeLater();
   Routine LayoutLater();
   bool open_ = false;
+  bool frozen_ = false;
   std::vector<GridButton> grid_;
 };
 

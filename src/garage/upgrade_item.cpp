@@ -246,57 +246,59 @@ void CarUpgradableItem::Equip() {
   }
 }
 
-bool CarUpgradableItem::HandleItemBuyRequest() {
+std::string CarUpgradableItem::HandleItemBuyRequest() {
   PlayerDataManager* p = run::Player();
   int kind = KindIndex();
-  if (!p || kind < 0 || FullyBought()) return true;
+  if (!p || kind < 0 || FullyBought()) return "";
   int& status = garage::StatusOf(*p, kind, ItemNumber);
   bool suspension = ItemType == CarItemType::ESuspension;
+  auto noNotes = [&](int price) {
+    return "Not enough notes: this part costs " + std::to_string(price) + ", you have " + std::to_string(p->notes);
+  };
   // Each branch changes the player data completely before the one save.
   if (status == KItemLocked) {
-    if (LockedBehindPrevious(2) || suspension) return true;
-    if (p->TryNotesPurchase(NotesPrice())) {
-      status = 0;
-      Equip();
-      UpdateItemData();
-      SaveNow();
-    }
+    if (LockedBehindPrevious(2) || suspension) return "";
+    int price = NotesPrice();
+    if (!p->TryNotesPurchase(price)) return noNotes(price);
+    status = 0;
+    Equip();
+    UpdateItemData();
+    SaveNow();
     if (ItemNumber < 9 && UpgradePanel) {
       if (CarUpgradableItem* next = UpgradePanel->Entry(ItemNumber + 1)) next->UpdateItemData();
     }
-    return true;
+    return "";
   }
   if (status == KItemNotBought) {
-    if (p->TryNotesPurchase(NotesPrice())) {
-      status = 0;
-      Equip();
-      UpdateItemData();
-      SaveNow();
-    }
-    return true;
+    int price = NotesPrice();
+    if (!p->TryNotesPurchase(price)) return noNotes(price);
+    status = 0;
+    Equip();
+    UpdateItemData();
+    SaveNow();
+    return "";
   }
   if (suspension) {
     ++status;
     UpdateItemData();
     SaveNow();
-    return true;
+    return "";
   }
   int price = CoinPrice();
   if (GameData::data && GameData::data->shopAdWatched) {
     GameData::data->shopAdWatched = false;
     p->coins = std::max(p->coins - std::max(price, 0), 0);
-    status = std::min(status + 1, garage::MAX_LEVEL);
-    Equip();
   } else if (p->coins < price && price < 100 * p->notes) {
     OpenNotesDialog(price);
-    return false;
-  } else if (p->TryCoinPurchase(price)) {
-    status = std::min(status + 1, garage::MAX_LEVEL);
-    Equip();
+    return "";
+  } else if (!p->TryCoinPurchase(price)) {
+    return "Not enough coins: the upgrade costs " + std::to_string(price) + ", you have " + std::to_string(p->coins);
   }
+  status = std::min(status + 1, garage::MAX_LEVEL);
+  Equip();
   UpdateItemData();
   SaveNow();
-  return true;
+  return "";
 }
 
 void CarUpgradableItem::OpenNotesDialog(int price) {

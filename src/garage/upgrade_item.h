@@ -61,8 +61,9 @@ class CarUpgradableItem : public Behaviour {
   void UpdateItemData();
   void HandleItemBuyBtn();
   void HandleItemSelected();
-  // Buys or upgrades the part; false when it opened the notes dialog instead.
-  bool HandleItemBuyRequest();
+  // Buys or upgrades the part, or opens the notes dialog; the line saying why it could not be
+  // paid, empty otherwise.
+  std::string HandleItemBuyRequest();
 
   // The kind's row in the player data's arrays (0 engine, 1 exhaust, 2 tyres, 3 suspension),
   // -1 for no kind.

@@ -11,6 +11,7 @@
 #include "garage/upgrade_item.h"
 #include "platform/scene/world.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/notice.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/widgets.h"
 #include "playerdata/player_data_manager.h"
@@ -84,6 +85,7 @@ void CarUpgradeDetailsPanel::Describe(TypeBuilder<CarUpgradeDetailsPanel>& t) {
       .Field("cashImgObj", &CarUpgradeDetailsPanel::cashImgObj)
       .Field("sliderMinTextObj", &CarUpgradeDetailsPanel::sliderMinTextObj)
       .Field("sliderMaxTextObj", &CarUpgradeDetailsPanel::sliderMaxTextObj)
+      .Field("messageText", &CarUpgradeDetailsPanel::messageText)
       .Field("origMin", &CarUpgradeDetailsPanel::origMin)
       .Field("origMax", &CarUpgradeDetailsPanel::origMax)
       .Field("newMin", &CarUpgradeDetailsPanel::newMin)
@@ -92,12 +94,14 @@ void CarUpgradeDetailsPanel::Describe(TypeBuilder<CarUpgradeDetailsPanel>& t) {
       .Field("CarEngineStep", &CarUpgradeDetailsPanel::CarEngineStep)
       .Field("plusMinusHPEffects", &CarUpgradeDetailsPanel::plusMinusHPEffects)
       .Field("effectRange", &CarUpgradeDetailsPanel::effectRange)
-      .Message("Buy", &CarUpgradeDetailsPanel::Buy);
+      .Message("Buy", &CarUpgradeDetailsPanel::Buy)
+      .Message("Close", &CarUpgradeDetailsPanel::Close);
 }
 
 void CarUpgradeDetailsPanel::OpenDetailsPanel(CarUpgradableItem* item) {
   if (!item) return;
   PanelItem = item;
+  Say("");
   UpdatePanelItems(item);
   garage::Show(buyBtn.Get(), !item->FullyBought());
   garage::Show(&gameObject(), true);
@@ -107,8 +111,22 @@ void CarUpgradeDetailsPanel::OpenDetailsPanel(CarUpgradableItem* item) {
 void CarUpgradeDetailsPanel::Buy() {
   CarUpgradableItem* item = PanelItem.Get();
   if (!item) return;
-  item->HandleItemBuyRequest();
+  Say(item->HandleItemBuyRequest());
   UpdatePanelItems(item);
+}
+
+void CarUpgradeDetailsPanel::Close() {
+  if (const SoundLink* s = SoundLink::ForHub()) s->PlaySound(0);
+  garage::Show(&gameObject(), false);
+}
+
+void CarUpgradeDetailsPanel::Say(const std::string& why) {
+  if (Text* line = messageText.Get()) {
+    line->text = why;
+    garage::Show(&line->gameObject(), !why.empty());
+    return;
+  }
+  if (!why.empty()) Notice::Show(gameObject().world(), why);
 }
 
 int CarUpgradeDetailsPanel::EnginePower() const {

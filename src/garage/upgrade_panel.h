@@ -49,6 +49,8 @@ class CarUpgradeDetailsPanel : public Behaviour {
   Ref<Image> cashImgObj;
   Ref<Text> sliderMinTextObj;
   Ref<Text> sliderMaxTextObj;
+  // Says why when a purchase could not be paid; the notice band when unset.
+  Ref<Text> messageText;
   Ref<CarUpgradableItem> PanelItem;
   Vector2 origMin{0.1f, 0.15f};
   Vector2 origMax{0.4f, 0.85f};
@@ -63,6 +65,7 @@ class CarUpgradeDetailsPanel : public Behaviour {
   void OpenDetailsPanel(CarUpgradableItem* item);
   void UpdatePanelItems(CarUpgradableItem* item);
   void Buy();
+  void Close();
   // The description of an entry as the panel shows it.
   std::string Description(const CarUpgradableItem& item) const;
   // The equipped pipe's effect on the engine for the exhaust gauge; empty while not bought.
@@ -76,6 +79,7 @@ class CarUpgradeDetailsPanel : public Behaviour {
 
  private:
   std::string ExhaustLines(const CarUpgradableItem& item) const;
+  void Say(const std::string& why);
 };
 
 // The small dialog that upgrades a part for notes when the coins fall short (100 coins to a
