@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ struct CliOptions {
   bool autopilot = false;
   bool verbose = false;  // --verbose: debug lines in the log too
   std::string dumpSave;  // --dump-save FILE: print the save file as JSON and exit
+  std::string uiScript;  // --ui-script FILE: drive the screens from this script
   bool showHelp = false;
   bool showVersion = false;
 };
@@ -29,6 +31,8 @@ std::string HelpText();
 // each of --screenshot and --report must exist and be writable, and the file, when it exists,
 // must be a regular file. The reason names the option and the path.
 Status CheckOutputFiles(const CliOptions& options);
+// The same check of one file; `what` starts the reason ("--report", a script's line).
+Status CheckOutputFile(const std::string& what, const std::filesystem::path& file);
 
 // The run's result as one JSON object.
 std::string RunReport(const std::string& scene, int64_t frames, double gameTime);

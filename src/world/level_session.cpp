@@ -123,7 +123,7 @@ void LevelSession::BeforeFrame(World& world) {
   bool decided = car->reachedGoal || engine->failreason != FailReason::ENone ||
                  engine->secondsSinceRaceStart > limitSeconds || Stuck(car->transform().Position());
   if (decided && decidedAt_ < 0) decidedAt_ = Time::Now();
-  if (ended_ || decidedAt_ < 0 || !ReadyToEnd(world)) return;
+  if (!endWhenDecided || ended_ || decidedAt_ < 0 || !ReadyToEnd(world)) return;
   ended_ = true;
   RequestQuit();
 }

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/rect_transform.h"
+
+namespace zx {
+
+class World;
+class Text;
+class Selectable;
+
+// What a player can see and press, as tests and UI scripts look for it. "Visible" means drawn:
+// active, enabled, not faded out, on the screen and not clipped away by a mask.
+
+struct ShownText {
+  Text* text = nullptr;
+  std::string value;  // as written, line breaks included
+  Rect screen;        // the part on the screen, pixels, origin bottom left
+};
+
+struct ShownButton {
+  Selectable* widget = nullptr;
+  std::string name;    // the object's name
+  std::string label;   // the first visible text on it or below it, spaces and line breaks as one space
+  Rect screen;         // the part of its rectangle on the screen
+  bool enabled = false;  // interactable
+  bool covered = false;  // a press at the centre would go to another widget
+  Vector2 Centre() const { return screen.Center(); }
+  bool Pressable() const { return enabled && !covered; }
+};
+
+// Every visible text, in drawing order (bottom first); blank ones are left out.
+std::vector<ShownText> VisibleTexts(World& world);
+// Every widget with a visible graphic on it or below it, in drawing order of its topmost graphic.
+std::vector<ShownButton> VisibleButtons(World& world);
+// Whether `label` names the button: its label or its object name, ignoring case.
+bool ButtonMatches(const ShownButton& button, std::string_view label);
+// The topmost visible, enabled and uncovered button that `label` names.
+std::optional<ShownButton> FindButton(World& world, std::string_view label);
+
+}  // namespace zx
