@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libepoxy-dev libglm-dev libbullet-dev libopenal-dev
-  nlohmann-json3-dev libtweeny-dev libstb-dev libcurl4-openssl-dev
+  nlohmann-json3-dev libtweeny-dev libstb-dev
   fonts-dejavu-core libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev

@@ -6,6 +6,7 @@
 set -u
 exe=$(realpath "$1")
 src=$2
+here=$(dirname "$(realpath "$0")")
 work=$(mktemp -d)
 trap '[ -n "${first:-}" ] && kill "$first" 2> /dev/null; rm -rf "$work"' EXIT
 export XDG_STATE_HOME="$work/state" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
@@ -26,24 +27,10 @@ check "--version prints a version" "'$exe' --version | grep -Eq '^zentrax [0-9]+
 check "demo run exits 0" "[ $? -eq 0 ]"
 check "the report says how many frames ran" "python3 -c 'import json,sys; r=json.load(open(sys.argv[1])); assert r[\"frames\"] == 30, r' '$work/r.json'"
 check "demo screenshot is a 1280x720 PNG that is not blank" "python3 - '$work/out.png' <<'PY'
-import struct, sys, zlib
-data = open(sys.argv[1], 'rb').read()
-assert data[:8] == b'\x89PNG\r\n\x1a\n'
-w, h = struct.unpack('>II', data[16:24])
+import sys; sys.path.insert(0, '$here'); import png
+w, h, rows = png.load(sys.argv[1])
 assert (w, h) == (1280, 720), (w, h)
-pos, idat = 8, b''
-while pos < len(data):
-    n, kind = struct.unpack('>I4s', data[pos:pos + 8])
-    if kind == b'IDAT':
-        idat += data[pos + 8:pos + 8 + n]
-    pos += 12 + n
-raw = zlib.decompress(idat)
-stride = w * 4 + 1
-pixels = set()
-for y in range(0, h, 37):
-    row = raw[y * stride + 1:(y + 1) * stride]
-    for x in range(0, w * 4, 4 * 53):
-        pixels.add(row[x:x + 3])
+pixels = {bytes(rows[y][x:x + 3]) for y in range(0, h, 37) for x in range(0, w * 4, 4 * 53)}
 assert pixels != {b'\x00\x00\x00'}, 'black frame'
 PY"
 
@@ -209,30 +196,8 @@ check "--verbose lets them through" "grep -q 'debug: GetSceneNumberToLoad' '$wor
   --screenshot "$work/stars.png" --data-dir "$work/s" --config-dir "$work/sc" 2> /dev/null
 check "the three-star run exits 0" "[ $? -eq 0 ] && grep -q '\"stars\": 3' '$work/stars.json'"
 check "its screenshot shows three lit stars" "python3 - '$work/stars.png' <<'PY'
-import struct, sys, zlib
-data = open(sys.argv[1], 'rb').read()
-w, h = struct.unpack('>II', data[16:24])
-pos, idat = 8, b''
-while pos < len(data):
-    n, kind = struct.unpack('>I4s', data[pos:pos + 8])
-    if kind == b'IDAT':
-        idat += data[pos + 8:pos + 8 + n]
-    pos += 12 + n
-raw = zlib.decompress(idat)
-stride, rows, prev = w * 4, [], bytearray(w * 4)
-for y in range(h):  # undo the PNG row filters
-    kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-    for i in range(stride):
-        a, b, c = (line[i - 4] if i >= 4 else 0), prev[i], (prev[i - 4] if i >= 4 else 0)
-        if kind == 1: line[i] = (line[i] + a) & 255
-        elif kind == 2: line[i] = (line[i] + b) & 255
-        elif kind == 3: line[i] = (line[i] + (a + b) // 2) & 255
-        elif kind == 4:
-            p = a + b - c
-            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-    rows.append(line)
-    prev = line
+import sys; sys.path.insert(0, '$here'); import png
+w, h, rows = png.load(sys.argv[1])
 for sx, sy in ((-250, 130), (0, 170), (250, 130)):  # star centres on the 1920x1080 panel
     x, y = round(w / 2 + sx * h / 1080), round(h / 2 - sy * h / 1080)
     r, g, b = rows[y][x * 4:x * 4 + 3]

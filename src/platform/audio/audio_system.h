@@ -45,7 +45,7 @@ class AudioSystem : public WorldSystem {
   float ListenerGain() const;
 
   void AfterLateUpdate() override;
-  int Order() const override { return 20; }
+  static constexpr SystemKind kKind = SystemKind::Audio;
 
  private:
   void Close();

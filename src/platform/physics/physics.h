@@ -28,7 +28,7 @@ class PhysicsWorld : public WorldSystem {
   ~PhysicsWorld() override;
 
   void FixedStep(float dt) override;
-  int Order() const override { return -100; }
+  static constexpr SystemKind kKind = SystemKind::Physics;
 
   Vector3 Gravity() const;
   void SetGravity(const Vector3& g);

@@ -107,6 +107,7 @@ class ParticleSystem : public Component {
 // Steps every enabled particle system after LateUpdate with the scaled frame time.
 class ParticleSimulation : public WorldSystem {
  public:
+  static constexpr SystemKind kKind = SystemKind::Particles;
   void AfterLateUpdate() override;
   void Add(ParticleSystem* p);
   void Remove(ParticleSystem* p);

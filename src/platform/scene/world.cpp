@@ -34,7 +34,11 @@ World::World() : scenes_(std::make_unique<SceneManager>(*this)) {
 
 World::~World() {
   CurrentWorld() = this;
-  for (GameObject* root : RootObjects()) DestroyNow(root);
+  std::vector<std::shared_ptr<ObjectLife>> roots;
+  for (GameObject* root : RootObjects()) roots.push_back(root->Life());
+  for (auto& life : roots) {
+    if (life->object) DestroyNow(static_cast<GameObject&>(*life->object));
+  }
   Collect();
   objects_.clear();
   scenes_.reset();
@@ -44,14 +48,6 @@ World::~World() {
 }
 
 World* World::Current() { return CurrentWorld(); }
-
-void World::AddSystem(std::type_index type, std::unique_ptr<WorldSystem> system) {
-  WorldSystem* raw = system.get();
-  systems_.emplace(type, std::move(system));
-  orderedSystems_.push_back(raw);
-  std::stable_sort(orderedSystems_.begin(), orderedSystems_.end(),
-                   [](WorldSystem* a, WorldSystem* b) { return a->Order() < b->Order(); });
-}
 
 GameObject* World::CreateObject(std::string name, Transform* parent) {
   HierarchyChanged();
@@ -235,18 +231,23 @@ void World::Destroy(Object* object, float delay) {
   }
   if (auto* g = dynamic_cast<GameObject*>(object)) {
     MarkDestroying(*g);
-    doomedObjects_.push_back(g);
+    doomedObjects_.push_back(g->Life());
   } else if (auto* c = dynamic_cast<Component*>(object)) {
     HierarchyChanged();
     c->Life()->destroying = true;
-    doomedComponents_.push_back(c);
+    doomedComponents_.push_back(c->Life());
   }
 }
 
 void World::DestroyImmediate(GameObject* object) {
-  if (!object || !object->Life()->object) return;
+  if (!object) return;
   MarkDestroying(*object);
-  DestroyNow(object);
+  if (destroyingNow_ > 0) {
+    // Asked from a hook of something being destroyed: the pass that is running takes it.
+    doomedObjects_.push_back(object->Life());
+    return;
+  }
+  DestroyNow(*object);
   Collect();
 }
 
@@ -261,49 +262,54 @@ void World::DontDestroyOnLoad(GameObject* object) {
   }
 }
 
-void World::DestroyComponentNow(Component* c) {
-  if (!c->Life()->object || !c->owner_) return;
+void World::DestroyComponentNow(Component& c) {
+  if (!c.owner_) return;
   HierarchyChanged();
-  c->Life()->destroying = true;
-  c->routines_.StopAll();
-  if (c->enableCalled_) {
-    c->enableCalled_ = false;
-    c->OnDisable();
+  ++destroyingNow_;
+  c.Life()->destroying = true;
+  c.routines_.StopAll();
+  if (c.enableCalled_) {
+    c.enableCalled_ = false;
+    c.OnDisable();
   }
-  if (c->awoken_) c->OnDestroy();
-  Unlist(*c);
-  auto& list = c->owner_->components_;
+  if (c.awoken_) c.OnDestroy();
+  Unlist(c);
+  auto& list = c.owner_->components_;
   for (auto& up : list) {
-    if (up.get() == c) {
+    if (up.get() == &c) {
       up.reset();
       break;
     }
   }
   list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+  --destroyingNow_;
 }
 
-void World::DestroyNow(GameObject* object) {
-  if (!object->Life()->object) return;
+// The hook walks go by index: a hook may add components to an object of the tree.
+void World::DestroyNow(GameObject& object) {
   HierarchyChanged();
+  ++destroyingNow_;
   std::vector<GameObject*> tree;
-  CollectTree(*object, tree);
+  CollectTree(object, tree);
   for (GameObject* o : tree) {
     o->Life()->destroying = true;
-    for (auto& c : o->components_) {
-      c->Life()->destroying = true;
-      c->routines_.StopAll();
-      if (c->enableCalled_) {
-        c->enableCalled_ = false;
-        c->OnDisable();
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      c.Life()->destroying = true;
+      c.routines_.StopAll();
+      if (c.enableCalled_) {
+        c.enableCalled_ = false;
+        c.OnDisable();
       }
     }
   }
   for (GameObject* o : tree) {
-    for (auto& c : o->components_) {
-      if (c->awoken_) c->OnDestroy();
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      if (c.awoken_) c.OnDestroy();
     }
   }
-  object->transform_.SetParent(nullptr, false);
+  object.transform_.SetParent(nullptr, false);
   for (GameObject* o : tree) {
     for (auto& c : o->components_) Unlist(*c);
     o->components_.clear();
@@ -316,16 +322,21 @@ void World::DestroyNow(GameObject* object) {
       }
     }
   }
+  --destroyingNow_;
 }
 
 void World::Collect() {
   while (!doomedObjects_.empty() || !doomedComponents_.empty()) {
     auto comps = std::move(doomedComponents_);
     doomedComponents_.clear();
-    for (Component* c : comps) DestroyComponentNow(c);
+    for (auto& life : comps) {
+      if (life->object) DestroyComponentNow(static_cast<Component&>(*life->object));
+    }
     auto objs = std::move(doomedObjects_);
     doomedObjects_.clear();
-    for (GameObject* o : objs) DestroyNow(o);
+    for (auto& life : objs) {
+      if (life->object) DestroyNow(static_cast<GameObject&>(*life->object));
+    }
   }
   objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
   if (!unlisted_ || walking_ > 0) return;
@@ -353,7 +364,7 @@ void World::ClearScene(int keepSceneId) {
   for (GameObject* root : RootObjects()) {
     if (!root->persistent_ && root->sceneId_ != keepSceneId) {
       MarkDestroying(*root);
-      doomedObjects_.push_back(root);
+      doomedObjects_.push_back(root->Life());
     }
   }
   Collect();
@@ -450,10 +461,67 @@ void World::RunFixedStep() {
   t.inFixedStep = true;
   t.fixedNow += t.fixedDeltaTime;
   ForEachLive(fixedUpdaters_, [](Component& c) { c.FixedUpdate(); });
-  for (WorldSystem* s : orderedSystems_) s->FixedStep(t.fixedDeltaTime);
+  for (const RunningSystem& s : orderedSystems_) s.system->FixedStep(t.fixedDeltaTime);
   t.inFixedStep = false;
 }
 
+namespace {
+// The systems' order within every phase of Frame.
+constexpr SystemKind kFrameSystems[] = {
+    SystemKind::Physics,    // fixed steps only
+    SystemKind::Interface,  // pointers before Update, layout after LateUpdate
+    SystemKind::Particles,  // after LateUpdate, with the scaled frame time
+    SystemKind::Tweens,     // after LateUpdate
+    SystemKind::Audio,      // after LateUpdate, once cameras and tweens have moved
+};
+
+constexpr bool ListedOnce(SystemKind kind) {
+  int n = 0;
+  for (SystemKind k : kFrameSystems) n += k == kind;
+  return n == 1;
+}
+static_assert(ListedOnce(SystemKind::Physics) && ListedOnce(SystemKind::Interface) &&
+              ListedOnce(SystemKind::Particles) && ListedOnce(SystemKind::Tweens) && ListedOnce(SystemKind::Audio));
+
+int FrameRank(SystemKind kind) {
+  auto it = std::find(std::begin(kFrameSystems), std::end(kFrameSystems), kind);
+  return static_cast<int>(it - std::begin(kFrameSystems));
+}
+}  // namespace
+
+void World::AddSystem(std::type_index type, SystemKind kind, std::unique_ptr<WorldSystem> system) {
+  WorldSystem* raw = system.get();
+  systems_.emplace(type, std::move(system));
+  RunningSystem running{FrameRank(kind), raw};
+  auto at = std::upper_bound(orderedSystems_.begin(), orderedSystems_.end(), running,
+                             [](const RunningSystem& a, const RunningSystem& b) { return a.rank < b.rank; });
+  orderedSystems_.insert(at, running);
+}
+
+// One frame, top to bottom:
+//
+//   starts           Start of what was woken, enabled or activated since the last pass; again
+//                    after every fixed step and before Update, so what one phase made starts
+//                    before the next
+//   fixed steps      one per 0.02 s of scaled time built up, at most kMaxFixedStepsPerFrame:
+//                    behaviours' FixedUpdate, then the systems' FixedStep (physics steps the
+//                    bodies and then delivers contacts and triggers)
+//   BeforeUpdate     systems: the interface routes pointers, so a press reaches Update in the
+//                    frame it happens
+//   Update           behaviours
+//   routines         owner by owner, in attach order
+//   LateUpdate       behaviours (cameras follow what Update moved)
+//   AfterLateUpdate  systems: the interface lays out for drawing, particles and tweens advance,
+//                    and audio last places the listener where the camera ended up
+//   destruction      delayed destroys that fell due, then everything destroyed this frame
+//   scene change     a requested load advances or replaces the scene
+//   onEndOfFrame     the driver's hook
+//
+// Within a phase the systems run in the order of kFrameSystems. Around Frame, the application's
+// loop (runtime/application.cpp) first reads input and lets the level session (the autopilot)
+// act, and it draws one frame behind: after Frame it shows the picture drawn in the previous
+// pass and only then draws this one, so a software rasteriser finishes a picture while the next
+// frame steps.
 void World::Frame(float unscaledDelta) {
   CurrentWorld() = this;
   Time::State& t = Time::Mutable();
@@ -478,11 +546,11 @@ void World::Frame(float unscaledDelta) {
   t.now += t.deltaTime;
 
   RunStarts();
-  for (WorldSystem* s : orderedSystems_) s->BeforeUpdate();
+  for (const RunningSystem& s : orderedSystems_) s.system->BeforeUpdate();
   ForEachLive(updaters_, [](Component& c) { c.Update(); });
   TickRoutines();
   ForEachLive(lateUpdaters_, [](Component& c) { c.LateUpdate(); });
-  for (WorldSystem* s : orderedSystems_) s->AfterLateUpdate();
+  for (const RunningSystem& s : orderedSystems_) s.system->AfterLateUpdate();
 
   ProcessDelayedDestroys();
   Collect();

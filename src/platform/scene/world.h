@@ -14,6 +14,10 @@ namespace zx {
 
 class SceneManager;
 
+// The engine services that take part in the frame. Each names itself with one of these
+// (`static constexpr SystemKind kKind`); the order they run in is the table by World::Frame.
+enum class SystemKind { Physics, Interface, Particles, Tweens, Audio };
+
 // An engine service that takes part in the frame (physics, tweens, UI, audio...).
 class WorldSystem {
  public:
@@ -24,8 +28,6 @@ class WorldSystem {
   virtual void BeforeUpdate() {}
   // After LateUpdate, once per frame.
   virtual void AfterLateUpdate() {}
-  // Lower runs first within a phase.
-  virtual int Order() const { return 0; }
 };
 
 // All objects of the running game and the frame that drives them. One world is current at a
@@ -89,8 +91,7 @@ class World {
   uint64_t HierarchyRevision() const { return hierarchyRevision_; }
   void HierarchyChanged() { ++hierarchyRevision_; }
 
-  // One whole frame: fixed steps for the accumulated time, systems' BeforeUpdate, Update,
-  // routines, LateUpdate, systems' AfterLateUpdate, then deferred destruction and scene changes.
+  // One whole frame, in the order written out by its definition.
   void Frame(float unscaledDelta);
   static constexpr int kMaxFixedStepsPerFrame = 8;
 
@@ -100,7 +101,7 @@ class World {
     if (it != systems_.end()) return static_cast<S&>(*it->second);
     auto system = std::make_unique<S>();
     S& ref = *system;
-    AddSystem(typeid(S), std::move(system));
+    AddSystem(typeid(S), S::kKind, std::move(system));
     return ref;
   }
   template <typename S>
@@ -129,7 +130,7 @@ class World {
   friend class GameObject;
   friend class Component;
 
-  void AddSystem(std::type_index type, std::unique_ptr<WorldSystem> system);
+  void AddSystem(std::type_index type, SystemKind kind, std::unique_ptr<WorldSystem> system);
   void Attach(Component& c);
   // Takes the component out of every walk (its slots become null until the next Collect).
   void Unlist(Component& c);
@@ -144,8 +145,8 @@ class World {
   void ForEachLive(std::vector<Component*>& list, Fn&& fn);
   void TickRoutines();
   void ProcessDelayedDestroys();
-  void DestroyNow(GameObject* object);
-  void DestroyComponentNow(Component* c);
+  void DestroyNow(GameObject& object);
+  void DestroyComponentNow(Component& c);
   void Collect();
   GameObject* CloneTree(const GameObject& original, Transform* parent, ObjectRemap& map,
                         std::vector<GameObject*>& made);
@@ -180,10 +181,17 @@ class World {
   std::vector<Ref<Component>> unstarted_;  // the start pass walks only these
   struct Delayed { std::shared_ptr<ObjectLife> life; double at; };
   std::vector<Delayed> delayed_;
-  std::vector<GameObject*> doomedObjects_;
-  std::vector<Component*> doomedComponents_;
+  // Handles, not pointers: one destruction can take others in the list with it (a parent its
+  // children, an object its components) before the walk reaches them.
+  std::vector<std::shared_ptr<ObjectLife>> doomedObjects_;
+  std::vector<std::shared_ptr<ObjectLife>> doomedComponents_;
+  int destroyingNow_ = 0;  // inside DestroyNow: further immediate destruction waits for Collect
   std::unordered_map<std::type_index, std::unique_ptr<WorldSystem>> systems_;
-  std::vector<WorldSystem*> orderedSystems_;
+  struct RunningSystem {
+    int rank;  // its row in the frame's table
+    WorldSystem* system;
+  };
+  std::vector<RunningSystem> orderedSystems_;
   std::unique_ptr<SceneManager> scenes_;
   double accumulator_ = 0;
   int staging_ = 0;

@@ -111,7 +111,7 @@ class TweenSystem : public WorldSystem {
   int Count(const GameObject* obj) const;
   size_t Size() const { return entries_.size(); }
   void AfterLateUpdate() override;
-  int Order() const override { return 10; }
+  static constexpr SystemKind kKind = SystemKind::Tweens;
 
  private:
   void Advance(Entry& e);

@@ -22,7 +22,7 @@ class UiSystem : public WorldSystem {
  public:
   void BeforeUpdate() override;
   void AfterLateUpdate() override;
-  int Order() const override { return -10; }
+  static constexpr SystemKind kKind = SystemKind::Interface;
 
   // The topmost raycast graphic at a screen point (pixels, origin bottom left), or null.
   Graphic* Pick(Vector2 screen) const;
