@@ -249,10 +249,14 @@ EOF
 (cd "$work" && "$exe" --headless --deterministic --level arizona:0 --autopilot --size 320x180 --ui-script retry.txt \
   --report "$work/retry.json" --data-dir "$work/ui3" --config-dir "$work/uc3" > /dev/null 2> "$work/retry.log")
 check "the script beside the autopilot exits 0" "[ $? -eq 0 ]"
-check "its shot is a 320x180 PNG" "python3 - '$work/result.png' <<'PY'
-import struct, sys
-data = open(sys.argv[1], 'rb').read()
-assert data[:8] == b'\x89PNG\r\n\x1a\n' and struct.unpack('>II', data[16:24]) == (320, 180)
+check "its shot is the result screen at 320x180: the navy panel on either side" "python3 - '$work/result.png' <<'PY'
+import sys; sys.path.insert(0, '$here'); import png
+w, h, rows = png.load(sys.argv[1])
+assert (w, h) == (320, 180), (w, h)
+for fx, fy in ((0.2, 0.5), (0.8, 0.45)):
+    x, y = int(w * fx), int(h * fy)
+    r, g, b = rows[y][x * 4:x * 4 + 3]
+    assert abs(r - 27) < 12 and abs(g - 38) < 12 and abs(b - 59) < 12, ((x, y), (r, g, b))
 PY"
 check "and the retried level is running again when the script ends" "python3 - '$work/retry.json' <<'PY'
 import json, sys
