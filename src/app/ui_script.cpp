@@ -145,7 +145,7 @@ std::string Quote(const std::string& s) { return nlohmann::json(s).dump(); }
 std::string ScreenSummary(World& world) {
   std::string buttons;
   for (const ShownButton& b : VisibleButtons(world)) {
-    std::string shown = b.label.empty() ? b.name : Quote(b.label) + " (" + b.name + ")";
+    std::string shown = b.texts.empty() ? b.name : Quote(b.Label()) + " (" + b.name + ")";
     if (!b.enabled) shown += " disabled";
     if (b.enabled && b.covered) shown += " covered";
     buttons += (buttons.empty() ? "" : ", ") + shown;

@@ -109,7 +109,7 @@ std::vector<ShownButton> VisibleButtons(World& world) {
       s.button.screen = clip ? Intersect(own, *clip) : own;
     }
     auto* text = dynamic_cast<Text*>(&g);
-    if (s.button.label.empty() && text && !Blank(text->text)) s.button.label = OneLine(text->text);
+    if (text && !Blank(text->text)) s.button.texts.push_back(OneLine(text->text));
   });
   std::vector<Entry> ordered;
   for (auto& [widget, s] : seen) ordered.push_back(s);
@@ -127,9 +127,16 @@ std::vector<ShownButton> VisibleButtons(World& world) {
   return out;
 }
 
+std::string ShownButton::Label() const {
+  std::string out;
+  for (const std::string& t : texts) out += (out.empty() ? "" : " / ") + t;
+  return out;
+}
+
 bool ButtonMatches(const ShownButton& button, std::string_view label) {
   std::string wanted = OneLine(std::string(label));
-  return SameIgnoringCase(button.label, wanted) || SameIgnoringCase(button.name, wanted);
+  return SameIgnoringCase(button.name, wanted) ||
+         std::any_of(button.texts.begin(), button.texts.end(), [&](const std::string& t) { return SameIgnoringCase(t, wanted); });
 }
 
 std::optional<ShownButton> FindButton(World& world, std::string_view label) {

@@ -25,11 +25,13 @@ struct ShownText {
 struct ShownButton {
   Selectable* widget = nullptr;
   std::string name;    // the object's name
-  std::string label;   // the first visible text on it or below it, spaces and line breaks as one space
+  std::vector<std::string> texts;  // the visible texts on it or below it, spaces and line breaks as one space
   Rect screen;         // the part of its rectangle on the screen
   bool enabled = false;  // interactable
   bool covered = false;  // a press at the centre would go to another widget
   Vector2 Centre() const { return screen.Center(); }
+  // What it says: its texts joined by " / ", or "" when it shows none.
+  std::string Label() const;
   bool Pressable() const { return enabled && !covered; }
 };
 
@@ -37,7 +39,7 @@ struct ShownButton {
 std::vector<ShownText> VisibleTexts(World& world);
 // Every widget with a visible graphic on it or below it, in drawing order of its topmost graphic.
 std::vector<ShownButton> VisibleButtons(World& world);
-// Whether `label` names the button: its label or its object name, ignoring case.
+// Whether `label` names the button: one of its texts or its object name, ignoring case.
 bool ButtonMatches(const ShownButton& button, std::string_view label);
 // The topmost visible, enabled and uncovered button that `label` names.
 std::optional<ShownButton> FindButton(World& world, std::string_view label);

@@ -116,20 +116,24 @@ TEST_F(UiFindTest, TextHalfUnderAMaskShowsOnlyItsVisiblePart) {
   EXPECT_NEAR(shown[0].screen.h, 50 * 720.0f / 1080.0f, 0.5f);
 }
 
-TEST_F(UiFindTest, ButtonsAreNamedByTheirFirstShownTextOrTheirObjectName) {
-  Button* skip = MakeButton("SkipLevel", canvas, "SKIP\n  LEVEL", {0, 200});
-  Text* first = skip->gameObject().GetComponentInChildren<Text>();
-  first->SetEnabled(false);  // a hidden first label gives way to the next one
-  Label(&skip->gameObject(), "Skip   this\nlevel");
+TEST_F(UiFindTest, ButtonsAreNamedByAnyOfTheirShownTextsOrTheirObjectName) {
+  Button* level = MakeButton("Level3", canvas, "SKIP\n  LEVEL", {0, 200});
+  Text* hidden = level->gameObject().GetComponentInChildren<Text>();
+  hidden->SetEnabled(false);
+  Label(&level->gameObject(), "3");
+  Label(&level->gameObject(), "Nutty   loop\nnight");
   std::vector<ShownButton> buttons = VisibleButtons(world);
   ASSERT_EQ(buttons.size(), 1u);
-  EXPECT_EQ(buttons[0].label, "Skip this level");
-  for (const char* label : {"skip this level", "SKIP THIS LEVEL", "Skip this\nlevel", "SkipLevel", "skiplevel"}) {
+  EXPECT_EQ(buttons[0].texts, (std::vector<std::string>{"3", "Nutty loop night"}));
+  EXPECT_EQ(buttons[0].Label(), "3 / Nutty loop night");
+  for (const char* label : {"3", "nutty loop night", "NUTTY LOOP NIGHT", "Nutty loop\nnight", "Level3", "level3"}) {
     EXPECT_TRUE(ButtonMatches(buttons[0], label)) << label;
   }
-  for (const char* label : {"Skip", "skip level", "Skip this level!"}) EXPECT_FALSE(ButtonMatches(buttons[0], label)) << label;
-  first->SetEnabled(true);
-  EXPECT_EQ(VisibleButtons(world)[0].label, "SKIP LEVEL");
+  for (const char* label : {"Nutty", "skip level", "3 / Nutty loop night", "Level"}) {
+    EXPECT_FALSE(ButtonMatches(buttons[0], label)) << label;
+  }
+  hidden->SetEnabled(true);
+  EXPECT_EQ(VisibleButtons(world)[0].Label(), "SKIP LEVEL / 3 / Nutty loop night");
 }
 
 TEST_F(UiFindTest, DisabledAndCoveredButtonsAreListedButNotFound) {
