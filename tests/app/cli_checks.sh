@@ -264,4 +264,54 @@ r = json.load(open(sys.argv[1]))
 assert r['level'] == 'arizona:0' and not r['finished'] and r['time'] < 3, r
 PY"
 
+# Whole flows through the menus, each from an empty data folder. They need the main menu, level
+# select, the pause menu and the settings screen; until those are in the build they are skipped.
+flows="$src/tests/app/flows"
+has_menus() {
+  grep -q '"MainMenuCanvas"' "$src/data/scenes/MainMenu.json" && [ -f "$src/data/prefabs/ui/LevelSelect.json" ] &&
+    grep -rqs '"PausedCanvas"' "$src/data/prefabs" "$src/data/scenes"
+}
+has_settings() {
+  [ -f "$src/data/prefabs/ui/SettingsCanvas.json" ] && grep -rqs '"PausedCanvas"' "$src/data/prefabs" "$src/data/scenes"
+}
+if has_menus; then
+  (cd "$work" && "$exe" --headless --deterministic --autopilot --size 320x180 --ui-script "$flows/first-level-to-menu.txt" \
+    --report "$work/flow1.json" --data-dir "$work/f1" --config-dir "$work/fc1" > /dev/null 2> "$work/flow1.log")
+  code=$?
+  check "the first level, level select, level 3, pause, restart and back to the menu exit 0" "[ $code -eq 0 ]"
+  [ $code -eq 0 ] || grep 'error:' "$work/flow1.log"
+  check "and the run ends in the menu after level 3" "python3 - '$work/flow1.json' <<'PY'
+import json, sys
+r = json.load(open(sys.argv[1]))
+assert r['scene'] == 'MainMenu' and r['level'] == 'arizona:2', r
+PY"
+else
+  echo "skipped: the menu flow (the main menu, level select and pause menu are not in the build yet)"
+fi
+if has_settings; then
+  # Turned off in the pause menu's settings, the shadows stay off in the next start: the same
+  # moment of the level looks different from a copy of the folders with only the shadows on.
+  (cd "$work" && "$exe" --headless --deterministic --size 320x180 --ui-script "$flows/shadows-off.txt" \
+    --data-dir "$work/f2" --config-dir "$work/fc2" > /dev/null 2> "$work/flow2.log")
+  code=$?
+  check "turning the shadows off in the settings exits 0" "[ $code -eq 0 ]"
+  [ $code -eq 0 ] || grep 'error:' "$work/flow2.log"
+  check "and stores it" "python3 -c 'import json,sys; assert json.load(open(sys.argv[1]))[\"ShadowsToggle\"] == {\"i\": 0}' '$work/fc2/prefs.json'"
+  mkdir -p "$work/f3" "$work/fc3"
+  cp "$work/f2/data.dat" "$work/f3/"
+  python3 - "$work/fc2/prefs.json" "$work/fc3/prefs.json" <<'PY'
+import json, sys
+prefs = json.load(open(sys.argv[1]))
+prefs['ShadowsToggle'] = {'i': 1}
+json.dump(prefs, open(sys.argv[2], 'w'))
+PY
+  for run in 2 3; do
+    "$exe" --headless --deterministic --level arizona:0 --frames 120 --size 320x180 --screenshot "$work/shadows-$run.png" \
+      --data-dir "$work/f$run" --config-dir "$work/fc$run" > /dev/null 2>&1
+  done
+  check "the next start draws without shadows" "[ -s '$work/shadows-2.png' ] && ! cmp -s '$work/shadows-2.png' '$work/shadows-3.png'"
+else
+  echo "skipped: the settings flow (the pause menu and the settings screen are not in the build yet)"
+fi
+
 exit $failed
