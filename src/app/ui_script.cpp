@@ -221,6 +221,7 @@ void UiScriptRunner::BeforeFrame(World& world) {
     if (phase_ == Phase::Start) {
       startedAt_ = Time::UnscaledNow();
       phase_ = Phase::Begun;
+      log::Debug(script_.file + ":" + std::to_string(step.line) + ": starts at " + Seconds(startedAt_) + " s");
     }
     if (!Step(world, step)) return;
     ++next_;
@@ -289,6 +290,8 @@ bool UiScriptRunner::Click(World& world, const ScriptStep& step) {
   if (auto button = FindButton(world, step.text)) {
     Vector2 centre = button->Centre();
     if (seenBefore_ && (centre - pointer_).Magnitude() <= kRestDistance) {
+      log::Debug(script_.file + ":" + std::to_string(step.line) + ": presses " + button->name + " at " +
+                 std::to_string(static_cast<int>(pointer_.x)) + ", " + std::to_string(static_cast<int>(pointer_.y)));
       Input::SetMousePosition(pointer_);
       Input::SetMouseButton(0, true);
       phase_ = Phase::Pressed;
