@@ -2,7 +2,8 @@
 // the medium preset (index 3), offscreen, with the gas held. `frame_bench --shots=DIR` instead
 // plays real Arizona courses and writes DIR/run-hud.png (the autopilot on Great Jump),
 // DIR/success-3-stars.png (the autopilot's three-star finish of container hopping) and
-// DIR/failure.png (container hopping taken too slowly: the car drops between the stacks).
+// DIR/failure.png (container hopping taken too slowly: the car drops between the stacks), and
+// DIR/pause.png and DIR/settings.png (Great Jump paused mid-run, then its settings screen).
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -31,6 +32,8 @@
 #include "platform/storage/log.h"
 #include "platform/storage/paths.h"
 #include "platform/ui/ui_system.h"
+#include "screens/pause_manager.h"
+#include "screens/settings_script.h"
 #include "vehicle/level_run.h"
 #include "world/autopilot.h"
 
@@ -192,6 +195,25 @@ bool FailureShot(Stage& s, const std::filesystem::path& file) {
   return Shot(file);
 }
 
+// Great Jump driven for a few seconds, then paused; the buttons slide in while the game stands.
+bool PauseShot(Stage& s, const std::filesystem::path& file) {
+  if (!EnterArizona(s, kGreatJump, true)) return false;
+  for (int i = 0; i < 60 * 6; ++i) s.world->Frame(kStep);
+  auto* pause = s.world->FindObjectOfType<zx::PauseManager>();
+  if (!pause) return Fail("Great Jump has no pause overlay");
+  pause->Pause();
+  s.Frames(60);
+  return Shot(file);
+}
+
+bool SettingsShot(Stage& s, const std::filesystem::path& file) {
+  auto* pause = s.world->FindObjectOfType<zx::PauseManager>();
+  if (!pause || !pause->IsPaused() || !pause->gameSettingsScript) return Fail("the pause overlay has no settings");
+  pause->LaunchSettings();
+  s.Frames(60);
+  return Shot(file);
+}
+
 int WriteShots(const std::filesystem::path& dir) {
   Stage& s = TheStage();
   if (!s.ok) return 1;
@@ -201,7 +223,8 @@ int WriteShots(const std::filesystem::path& dir) {
   player.notes = 12;
   player.nitroLevel = 3;
   bool ok = RunShot(s, dir / "run-hud.png") && SuccessShot(s, dir / "success-3-stars.png") &&
-            FailureShot(s, dir / "failure.png");
+            FailureShot(s, dir / "failure.png") && PauseShot(s, dir / "pause.png") &&
+            SettingsShot(s, dir / "settings.png");
   return ok ? 0 : 1;
 }
 

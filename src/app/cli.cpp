@@ -81,9 +81,10 @@ std::string HelpText() {
          "                      the run ends when the script does\n"
          "  --data-dir DIR      save folder (default $XDG_DATA_HOME/zentrax)\n"
          "  --config-dir DIR    settings folder (default $XDG_CONFIG_HOME/zentrax)\n"
-         "  --size WxH          window size, each side 64 to 16384 (default 1280x720)\n"
-         "  --fullscreen        desktop fullscreen\n"
-         "  --windowed          a window (the default)\n"
+         "  --size WxH          window size, each side 64 to 16384 (default: the one chosen in the\n"
+         "                      settings, else 1280x720)\n"
+         "  --fullscreen        desktop fullscreen for this run\n"
+         "  --windowed          a window for this run (default: as chosen in the settings)\n"
          "  --dump-save FILE    print a save file's keys and values as JSON and exit\n"
          "  --verbose           also log debug lines\n"
          "  --version           print the version and exit\n"
@@ -124,8 +125,10 @@ Result<CliOptions> ParseCommandLine(const std::vector<std::string>& args) {
       o.run.deterministic = true;
     } else if (a == "--fullscreen") {
       o.run.window.fullscreen = true;
+      o.run.windowModeGiven = true;
     } else if (a == "--windowed") {
       o.run.window.fullscreen = false;
+      o.run.windowModeGiven = true;
     } else if (a == "--frames") {
       int64_t n = 0;
       if (!value(v) || !ParseInt(v, n) || n < 1) return fail("--frames needs a whole number of at least 1");
@@ -175,6 +178,7 @@ Result<CliOptions> ParseCommandLine(const std::vector<std::string>& args) {
         return fail("--size needs WIDTHxHEIGHT, each from " + std::to_string(kMinSide) + " to " +
                     std::to_string(kMaxSide) + ", for example 1280x720");
       }
+      o.run.windowSizeGiven = true;
     } else {
       return R::Fail("unknown option " + a + " (see --help)");
     }

@@ -7,6 +7,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
 #include "platform/time/time.h"
+#include "platform/ui/canvas.h"
 
 namespace zx {
 
@@ -21,6 +22,17 @@ Settings* Prefs() { return Hub() ? Hub()->mSettings : nullptr; }
 int ActiveIndex() { return World::Current()->Scenes().ActiveIndex(); }
 
 GameObject* FindObject(const char* name) { return World::Current()->Find(name); }
+
+// The pause overlay stays active and shows through its canvas.
+bool PauseShown(const GameObject& paused) {
+  const Canvas* canvas = paused.GetComponent<Canvas>();
+  return paused.ActiveSelf() && (!canvas || canvas->Enabled());
+}
+
+void ShowPause(GameObject& paused) {
+  paused.SetActive(true);
+  if (Canvas* canvas = paused.GetComponent<Canvas>()) canvas->SetEnabled(true);
+}
 
 }  // namespace
 
@@ -193,12 +205,12 @@ void GameEngine::AdvanceRaceClock() {
   secondsSinceRaceStart += Time::DeltaTime();
   GameObject* root = gameCanvas.Get();
   GameObject* paused = pausedCanvas.Get();
-  if (!root || !paused || root->ActiveSelf() || paused->ActiveSelf()) return;
+  if (!root || !paused || root->ActiveSelf() || PauseShown(*paused)) return;
   // Neither is showing: bring back the one that fits the time scale.
   if (Time::TimeScale() != 0) {
     root->SetActive(true);
   } else {
-    paused->SetActive(true);
+    ShowPause(*paused);
   }
 }
 

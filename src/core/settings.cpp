@@ -4,7 +4,11 @@
 
 #include "core/game_data.h"
 #include "core/game_engine.h"
+#include "platform/audio/audio_system.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/quality.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/scene/world.h"
 #include "platform/time/time.h"
 
 namespace zx {
@@ -34,7 +38,43 @@ void Settings::Init() {
     shadowsOn = true;
     Prefs::SetInt("ShadowsToggle", 1);
   }
+  SetShadowSettings();
+  SetShadowDistance();
+  // The settings screen sets these up again wherever it is; the first scene has none.
+  ApplyQualityLevel(Prefs::GetInt("QualityLevel", 1));
+  ApplyMasterVolume(MasterVolumeOn());
+  Ref<Settings> self = this;
+  World::Current()->Scenes().sceneLoaded.push_back([self](const std::string&, int) {
+    if (self) self->SetShadowDistance();
+  });
 }
+
+void Settings::SetShadowSettings() {
+  if (shadowsOn) QualitySettings::SetLevel(kShadowsPreset);
+  SetShadowDistance();
+}
+
+void Settings::SetShadowDistance() {
+  if (!shadowsOn) {
+    QualitySettings::SetShadowDistance(0);
+    return;
+  }
+  bool menu = World::Current() && World::Current()->Scenes().ActiveIndex() == kMenuScene;
+  QualitySettings::SetShadowDistance(menu ? kMenuShadowDistance : kLevelShadowDistance);
+}
+
+bool Settings::ApplyQualityLevel(int level) {
+  switch (level) {
+    case 0: QualitySettings::SetLevel(kLowPreset); return true;
+    case 1: QualitySettings::SetLevel(kMediumPreset); return true;
+    case 2: QualitySettings::SetLevel(kHighPreset); return true;
+    default: return false;
+  }
+}
+
+bool Settings::MasterVolumeOn() { return !Prefs::HasKey("Sound") || Prefs::GetFloat("Sound") == 1.0f; }
+
+void Settings::ApplyMasterVolume(bool on) { AudioListener::SetVolume(on ? 1.0f : 0.0f); }
 
 void Settings::LoadPreferences() {
   if (!temporarilySensorControlDisabled) sensorControl = Toggle("SensorToggle", false);

@@ -15,6 +15,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/widgets.h"
 #include "screens/hud_labels.h"
+#include "screens/pause_manager.h"
 #include "screens/screen_util.h"
 #include "vehicle/driving_buttons.h"
 #include "vehicle/level_run.h"
@@ -217,6 +218,12 @@ void GameCanvasManager::Pause() {
   pauseUI->SetEnabled(true);
   Time::SetTimeScale(0);
   if (engine) engine->GameCanvas = &gameObject();
+  // The overlay's manager brings the HUD back when the game goes on; the reopening below waits
+  // on the HUD, which is hidden by then, so it only ever runs for an overlay without one.
+  if (auto* manager = pauseUI->GetComponent<PauseManager>()) {
+    manager->TakeHud(gameObject());
+    return;
+  }
   StartRoutine(ReopenPauseAfterASecond());
 }
 

@@ -3,10 +3,13 @@
 #include "screens/game_canvas_manager.h"
 #include "screens/hud_labels.h"
 #include "screens/hud_sprites.h"
+#include "screens/pause_manager.h"
 #include "screens/racing_timer.h"
 #include "screens/rate_it.h"
 #include "screens/result_screens.h"
 #include "screens/result_widgets.h"
+#include "screens/settings_display.h"
+#include "screens/settings_script.h"
 
 namespace zx {
 
@@ -31,6 +34,10 @@ void RegisterScreenTypes() {
   TypeRegistry::Register<CompletedSlider>();
   TypeRegistry::Register<CoinRainAnimation>();
   TypeRegistry::Register<RateIt>();
+  TypeRegistry::Register<PauseManager>();
+  TypeRegistry::Register<SettingsScript>();
+  TypeRegistry::Register<SettingsOldScript>();
+  TypeRegistry::Register<DisplayOptions>();
   screens::PutHudSprites();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/prefs/prefs.h"
 #include "platform/scene/world.h"
+#include "platform/tween/tween.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/canvas.h"
 
@@ -39,6 +40,18 @@ Vector2 CanvasUnitsOnScreen(const GameObject& obj) {
   float scale = canvas ? canvas->ScaleFactor() : 1.0f;
   if (scale <= 0) scale = 1;
   return {screen.x / scale, screen.y / scale};
+}
+
+void SlideInTo(GameObject* obj, Vector3 rest, Vector3 offset, float time, float delay) {
+  if (!obj) return;
+  obj->transform().localPosition = rest + offset;
+  Tween::MoveTo(obj, TweenArgs{}
+                         .Position(rest)
+                         .IsLocal()
+                         .Time(time)
+                         .Delay(delay)
+                         .Ease(EaseType::EaseOutExpo)
+                         .IgnoreTimeScale());
 }
 
 int AddToCounter(const char* key) {

@@ -4,6 +4,8 @@
 
 #include "core/game_data.h"
 #include "core/game_engine.h"
+#include "core/settings.h"
+#include "platform/input/input.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/transform.h"
@@ -34,6 +36,19 @@ PitchFactor PitchFactorOf(CarType car) {
 bool GasHeld() {
   GameEngine* e = run::Engine();
   return e && (e->pressingForwardButton || e->pressingNitroButton);
+}
+
+bool TiltControlOn() {
+  Settings* s = run::GameSettings();
+  return s && s->sensorControl;
+}
+
+// Sideways tilt, nose down for a tilt to the right; 0 inside a small rest.
+float TiltReading() {
+  float x = Input::Tilt();
+  if (x * x > 1) x = x > 0 ? 1.0f : -1.0f;
+  float tilt = -x;
+  return std::fabs(tilt) < 0.05f ? 0.0f : tilt;
 }
 
 }  // namespace
@@ -189,7 +204,8 @@ void Drivetrain::ControlSpin(float dir, float dt) {
   if (!airborne && run::UseOldControls()) return;
   GameEngine* engine = run::Engine();
   float input = 0;
-  if (run::UseOldControls()) input = dir;
+  if (tiltControl_) input = tiltTurn_;
+  else if (run::UseOldControls()) input = dir;
   else if (engine && engine->pressingFlipforwardButton) input = -1.7f;
   else if (engine && engine->pressingFlipbackwardButton) input = 1.7f;
   float speed = body_->Velocity().Magnitude();
@@ -213,9 +229,15 @@ void Drivetrain::FixedUpdate() {
   CountFlips();
   float driveTorque = DriveWheels(dt);
   float dir = userForward ? 1.0f : (userBackward ? -1.0f : 0.0f);
-  tiltTurn_ = 1;
-  sign_ = run::ReverseTouchControl() ? -1.0f : 1.0f;
-  PitchOnGround(dir, driveTorque, dt);
+  tiltControl_ = TiltControlOn();
+  float tilt = tiltControl_ ? TiltReading() : 0.0f;
+  tiltTurn_ = tiltControl_ ? tilt * 4.0f : 1.0f;
+  sign_ = !tiltControl_ && run::ReverseTouchControl() ? -1.0f : 1.0f;
+  // Tilting takes over the pitch on the ground: the gas no longer lifts the nose, the brake
+  // leans as far as the tilt says.
+  float pitchDir = dir;
+  if (tilt != 0) pitchDir = dir > 0 ? 0.0f : (dir < 0 ? tiltTurn_ : 0.0f);
+  PitchOnGround(pitchDir, driveTorque, dt);
   Push(dir, driveTorque, dt);
   ControlSpin(dir, dt);
   bool refGround = ReferenceWheelOnGround();

@@ -89,6 +89,7 @@ class Drivetrain : public Behaviour {
   Rigidbody* body_ = nullptr;
   CarController* car_ = nullptr;
   drive::FlipCounter flips_;
+  bool tiltControl_ = false;
   float tiltTurn_ = 1;
   float sign_ = 1;
 };

@@ -1,4 +1,5 @@
 #include "run_fixture.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "screens/game_canvas_manager.h"
 
@@ -44,8 +45,32 @@ TEST_F(HudTest, DrivingButtonsHideWhileTheSkipButtonShows) {
   for (const char* name : driving) EXPECT_TRUE(Shown(name)) << name;
 }
 
-TEST_F(HudTest, PauseStopsAndResumesGameTime) {
+TEST_F(HudTest, PauseStopsGameTimeUnderTheOverlayAndWithoutOne) {
   auto* hud = world->FindObjectOfType<GameCanvasManager>();
+  hud->Pause();
+  EXPECT_EQ(Time::TimeScale(), 0);
+  EXPECT_FALSE(Find("GameCanvas")) << "the overlay takes the HUD's place";
+  Find("PausedCanvas")->SendMessage("Resume");
+  EXPECT_EQ(Time::TimeScale(), 1);
+  EXPECT_TRUE(Find("GameCanvas"));
+
+  // A level without an overlay makes one from the HUD's template, open from the first frame.
+  world->Destroy(Find("PausedCanvas"));
+  Frames(1);
+  hud->pauseUI = nullptr;
+  hud->Pause();
+  Frames(2);
+  ASSERT_TRUE(Find("PausedCanvas"));
+  EXPECT_TRUE(Find("PausedCanvas")->GetComponent<Canvas>()->Enabled());
+  EXPECT_EQ(Time::TimeScale(), 0);
+  Find("PausedCanvas")->SendMessage("Resume");
+  EXPECT_TRUE(Find("GameCanvas"));
+
+  // Nor a template to make one: the button itself toggles game time.
+  world->Destroy(Find("PausedCanvas"));
+  Frames(1);
+  hud->pauseCanvas.clear();
+  hud->pauseUI = nullptr;
   hud->Pause();
   EXPECT_EQ(Time::TimeScale(), 0);
   hud->Pause();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cmath>
 
 #include "platform/input/bindings.h"
 
@@ -34,6 +35,7 @@ struct InputState {
   std::vector<Touch> touches;
   std::vector<Touch> endsNextFrame;  // touches that began and ended within one frame
   Vector3 accel;
+  bool focused = true;
   std::string text;
   float scroll = 0;
 };
@@ -127,6 +129,15 @@ int Input::TouchCount() { return static_cast<int>(S().touches.size()); }
 const Touch& Input::GetTouch(int i) { return S().touches.at(static_cast<size_t>(i)); }
 const std::vector<Touch>& Input::Touches() { return S().touches; }
 Vector3 Input::Acceleration() { return S().accel; }
+
+float Input::Tilt() {
+  float x = S().padAxes[static_cast<size_t>(kLeftStickX)];
+  float past = std::fabs(x) - kTiltDeadZone;
+  if (past <= 0) return 0;
+  return std::copysign(std::min(1.0f, past / (1.0f - kTiltDeadZone)), x);
+}
+
+bool Input::WindowFocused() { return S().focused; }
 const std::string& Input::TextTyped() { return S().text; }
 float Input::ScrollDelta() { return S().scroll; }
 
@@ -212,6 +223,7 @@ void Input::AddTouch(const Touch& t) {
 }
 
 void Input::SetAcceleration(Vector3 a) { S().accel = a; }
+void Input::SetWindowFocus(bool focused) { S().focused = focused; }
 void Input::AddText(const std::string& text) { S().text += text; }
 void Input::AddScroll(float d) { S().scroll += d; }
 

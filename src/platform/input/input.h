@@ -37,6 +37,9 @@ class Input {
   static constexpr int kGamepadAxes = 8;
   // How far a stick or trigger must move before it holds its action.
   static constexpr float kAxisDeadZone = 12000.0f / 32767.0f;
+  // The left stick's horizontal axis in SDL's numbering, and the rest it may drift within.
+  static constexpr int kLeftStickX = 0;
+  static constexpr float kTiltDeadZone = 0.15f;
 
   // Held by any source, went down since the last BeginFrame, came up since then.
   static bool GetAction(Action a);
@@ -59,6 +62,11 @@ class Input {
   static const Touch& GetTouch(int i);
   static const std::vector<Touch>& Touches();
   static Vector3 Acceleration();  // in g; zero without a sensor
+  // Sideways tilt for tilt steering, -1..1, right positive. A desktop has no tilt to read, so
+  // the gamepad's left stick across stands in for it (past a small dead zone).
+  static float Tilt();
+  // Whether the game window has the keyboard focus (true until the window says otherwise).
+  static bool WindowFocused();
   static bool BackPressed() { return GetActionDown(Action::Back); }
   static const std::string& TextTyped();  // text entered this frame
   static float ScrollDelta();
@@ -75,6 +83,7 @@ class Input {
   static void SetMousePosition(Vector2 p);
   static void AddTouch(const Touch& t);
   static void SetAcceleration(Vector3 a);
+  static void SetWindowFocus(bool focused);
   static void AddText(const std::string& text);
   static void AddScroll(float delta);
   // Focus lost: nothing a device, the screen or a script held stays held. The autopilot is not

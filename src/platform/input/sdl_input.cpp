@@ -20,6 +20,7 @@ Key EditingKey(SDL_Scancode sc) {
 static_assert(SDL_NUM_SCANCODES <= Input::kScancodes);
 static_assert(SDL_CONTROLLER_BUTTON_MAX <= Input::kGamepadButtons);
 static_assert(SDL_CONTROLLER_AXIS_MAX <= Input::kGamepadAxes);
+static_assert(SDL_CONTROLLER_AXIS_LEFTX == Input::kLeftStickX);
 
 constexpr float kAxisRange = 32767.0f;
 
@@ -111,7 +112,12 @@ bool SdlInput::Handle(const SDL_Event& e, int windowHeight) {
     case SDL_WINDOWEVENT:
       // Key-up events go to whichever window has focus: without this a key let go elsewhere
       // would stay held here.
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Input::ReleaseAll();
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        Input::ReleaseAll();
+        Input::SetWindowFocus(false);
+      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        Input::SetWindowFocus(true);
+      }
       break;
     default: break;
   }

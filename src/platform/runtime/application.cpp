@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <optional>
+#include <thread>
 
 #include "platform/input/bindings.h"
 #include "platform/input/input.h"
@@ -11,6 +12,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/render/renderer.h"
 #include "platform/render/screenshot.h"
+#include "platform/runtime/display_settings.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
 #include "platform/services/app_info.h"
@@ -106,6 +108,26 @@ bool SaveScreenshot(const std::filesystem::path& file, const Window& window) {
 
 void RequestQuit() { gQuit = true; }
 
+StartingDisplay StartingDisplayFor(const RunOptions& o) {
+  StartingDisplay start{o.window, {}};
+  WindowOptions& w = start.window;
+  if (!w.headless) {
+    DisplaySettings stored = DisplaySettings::Load();
+    if (!o.windowModeGiven) w.fullscreen = stored.fullscreen;
+    if (!o.windowSizeGiven) {
+      w.width = stored.width;
+      w.height = stored.height;
+    }
+    w.vsync = stored.vsync;
+    start.shown.frameCap = stored.frameCap;
+  }
+  start.shown.fullscreen = w.fullscreen;
+  start.shown.width = w.width;
+  start.shown.height = w.height;
+  start.shown.vsync = w.vsync;
+  return start;
+}
+
 int RunGame(const RunOptions& o) {
   gQuit = false;
   CatchSignals();
@@ -116,11 +138,18 @@ int RunGame(const RunOptions& o) {
     return kExitFailure;
   }
   AppInfo::SetHeadless(o.window.headless);
+  StartingDisplay start = StartingDisplayFor(o);
   Window window;
-  if (Status s = window.Open(o.window); !s) {
+  if (Status s = window.Open(start.window); !s) {
     log::Error(s.error());
     return kExitFailure;
   }
+  Display::SetCurrent(start.shown);
+  Display::SetApplier([&window](const DisplaySettings& d) { window.Apply(d); });
+  // The hook holds the window, which ends with this function.
+  struct Unhook {
+    ~Unhook() { Display::SetApplier(nullptr); }
+  } unhook;
   Renderer renderer;
   if (Status s = renderer.Init(); !s) {
     log::Error(s.error());
@@ -146,6 +175,7 @@ int RunGame(const RunOptions& o) {
   bool screenshotTaken = false;
   bool screenshotWritten = true;
   bool waiting = false;  // a picture is drawn and not yet on the screen
+  FrameLimiter limiter;
   while (!gQuit) {
     Input::BeginFrame();
     SDL_Event e;
@@ -179,6 +209,10 @@ int RunGame(const RunOptions& o) {
     if (last_frame) {
       window.Swap();
       break;
+    }
+    if (!o.deterministic) {
+      auto wait = limiter.WaitAfterFrame(Clock::now(), Display::Current().frameCap);
+      if (wait > Clock::duration::zero()) std::this_thread::sleep_for(wait);
     }
   }
   if (!o.screenshot.empty() && !screenshotTaken) {

@@ -15,7 +15,11 @@ class Renderer;
 
 struct RunOptions {
   WindowOptions window;
-  bool deterministic = false;     // every frame advances exactly 1/60 s
+  // The command line chose fullscreen or a window, or the size: these win over the stored
+  // display settings for this run. A headless run keeps its own window whatever is stored.
+  bool windowModeGiven = false;
+  bool windowSizeGiven = false;
+  bool deterministic = false;     // every frame advances exactly 1/60 s; no frame cap
   int64_t maxFrames = -1;         // stop after this many frames
   double maxSeconds = -1;         // stop after this much game time
   std::string scene;              // name or build index; empty: build index 0
@@ -46,5 +50,14 @@ int RunGame(const RunOptions& options);
 
 // Ends the loop at the end of the current frame (quit from game code).
 void RequestQuit();
+
+// The window a run opens and the display settings it starts with: the stored settings with the
+// command line's choices over them. A headless run has no display to set up and takes its
+// options as they are. Needs the preference store open.
+struct StartingDisplay {
+  WindowOptions window;
+  DisplaySettings shown;
+};
+StartingDisplay StartingDisplayFor(const RunOptions& options);
 
 }  // namespace zx

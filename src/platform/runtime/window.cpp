@@ -31,15 +31,40 @@ Status Window::Open(const WindowOptions& o) {
   context_ = SDL_GL_CreateContext(window_);
   if (!context_) return Status::Fail(std::string("OpenGL 3.3 context: ") + SDL_GetError());
   SDL_GL_MakeCurrent(window_, context_);
-  if (o.vsync && !o.headless && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+  SetSwapInterval(o.vsync && !o.headless);
   if (o.headless) {
-    SDL_GL_SetSwapInterval(0);
     fixedWidth_ = o.width;
     fixedHeight_ = o.height;
   }
   log::Info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   return Status::Ok();
+}
+
+// Adaptive vertical sync where the driver has it, else plain.
+void Window::SetSwapInterval(bool vsync) {
+  if (!vsync) {
+    SDL_GL_SetSwapInterval(0);
+  } else if (SDL_GL_SetSwapInterval(-1) != 0) {
+    SDL_GL_SetSwapInterval(1);
+  }
+}
+
+void Window::Apply(const DisplaySettings& s) {
+  if (!window_ || headless_) return;
+  bool wasFullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (s.fullscreen != wasFullscreen && SDL_SetWindowFullscreen(window_, s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    log::Error(std::string("window: cannot switch ") + (s.fullscreen ? "to fullscreen: " : "to a window: ") + SDL_GetError());
+  }
+  if (!s.fullscreen) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w != s.width || h != s.height || wasFullscreen) {
+      SDL_SetWindowSize(window_, s.width, s.height);
+      SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+  }
+  SetSwapInterval(s.vsync);
 }
 
 void Window::Swap() { SDL_GL_SwapWindow(window_); }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/runtime/display_settings.h"
 #include "platform/storage/result.h"
 
 namespace zx {
@@ -26,6 +27,9 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   Status Open(const WindowOptions& options);
+  // Follows the display settings while open: fullscreen or a window of the stored size, and the
+  // swap interval. An offscreen window keeps its size and mode.
+  void Apply(const DisplaySettings& settings);
   void Swap();
   // Drawable size in pixels (HiDPI aware).
   int Width() const;
@@ -34,6 +38,7 @@ class Window {
   bool Headless() const { return headless_; }
 
  private:
+  static void SetSwapInterval(bool vsync);
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   bool headless_ = false;
