@@ -266,7 +266,7 @@ PY"
 
 # Whole flows through the menus, each from an empty data folder. They need the main menu, level
 # select, the pause menu and the settings screen; until those are in the build they are skipped.
-flows="$src/tests/app/flows"
+flows="$here/flows"
 has_menus() {
   grep -q '"MainMenuCanvas"' "$src/data/scenes/MainMenu.json" && [ -f "$src/data/prefabs/ui/LevelSelect.json" ] &&
     grep -rqs '"PausedCanvas"' "$src/data/prefabs" "$src/data/scenes"
@@ -286,11 +286,11 @@ r = json.load(open(sys.argv[1]))
 assert r['scene'] == 'MainMenu' and r['level'] == 'arizona:2', r
 PY"
 else
-  echo "skipped: the menu flow (the main menu, level select and pause menu are not in the build yet)"
+  echo "skipped: the menu flow (it needs the main menu, level select and the pause menu in the build)"
 fi
 if has_settings; then
   # Turned off in the pause menu's settings, the shadows stay off in the next start: the same
-  # moment of the level looks different from a copy of the folders with only the shadows on.
+  # moment of the level is lighter than with a copy of the folders where only the shadows are on.
   (cd "$work" && "$exe" --headless --deterministic --size 320x180 --ui-script "$flows/shadows-off.txt" \
     --data-dir "$work/f2" --config-dir "$work/fc2" > /dev/null 2> "$work/flow2.log")
   code=$?
@@ -309,9 +309,18 @@ PY
     "$exe" --headless --deterministic --level arizona:0 --frames 120 --size 320x180 --screenshot "$work/shadows-$run.png" \
       --data-dir "$work/f$run" --config-dir "$work/fc$run" > /dev/null 2>&1
   done
-  check "the next start draws without shadows" "[ -s '$work/shadows-2.png' ] && ! cmp -s '$work/shadows-2.png' '$work/shadows-3.png'"
+  check "the next start draws without shadows: where the pictures differ, the one with shadows is darker" \
+    "python3 - '$work/shadows-2.png' '$work/shadows-3.png' <<'PY'
+import sys; sys.path.insert(0, '$here'); import png
+w, h, off = png.load(sys.argv[1])
+_, _, on = png.load(sys.argv[2])
+changed = [(sum(off[y][x:x + 3]), sum(on[y][x:x + 3])) for y in range(h) for x in range(0, w * 4, 4)
+           if off[y][x:x + 3] != on[y][x:x + 3]]
+assert len(changed) > 50, len(changed)
+assert sum(b for _, b in changed) < sum(a for a, _ in changed), 'shadows should darken'
+PY"
 else
-  echo "skipped: the settings flow (the pause menu and the settings screen are not in the build yet)"
+  echo "skipped: the settings flow (it needs the pause menu and the settings screen in the build)"
 fi
 
 exit $failed
