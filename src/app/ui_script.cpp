@@ -15,6 +15,8 @@
 #include "platform/time/time.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_find.h"
+#include "platform/ui/ui_system.h"
+#include "platform/ui/widgets.h"
 
 namespace zx::app {
 
@@ -148,6 +150,7 @@ std::string ScreenSummary(World& world) {
     std::string shown = b.texts.empty() ? b.name : Quote(b.Label()) + " (" + b.name + ")";
     if (!b.enabled) shown += " disabled";
     if (b.enabled && b.covered) shown += " covered";
+    if (b.enabled && !b.covered && b.settling) shown += " still moving";
     buttons += (buttons.empty() ? "" : ", ") + shown;
   }
   std::string texts;
@@ -279,12 +282,23 @@ bool UiScriptRunner::Click(World& world, const ScriptStep& step) {
   if (phase_ == Phase::Pressed) {
     Input::SetMousePosition(pointer_);
     Input::SetMouseButton(0, false);
-    phase_ = Phase::Released;
+    // A button that moved off the pointer takes no click from this release: press it again.
+    const UiSystem* system = world.FindSystem<UiSystem>();
+    Selectable* widget = pressed_.Get();
+    if (widget && system && system->PressTarget(pointer_) == widget && widget->Interactive()) {
+      phase_ = Phase::Released;
+      return false;
+    }
+    log::Debug(script_.file + ":" + std::to_string(step.line) + ": the button left the pointer; pressing again");
+    slipped_ = true;
+    phase_ = Phase::Seeking;
+    seenBefore_ = false;
     return false;
   }
   if (phase_ == Phase::Begun) {
     phase_ = Phase::Seeking;
     seenBefore_ = false;
+    slipped_ = false;
   }
   // Pressed only once it is at rest: a button sliding in could leave the pointer before the release.
   if (auto button = FindButton(world, step.text)) {
@@ -294,6 +308,7 @@ bool UiScriptRunner::Click(World& world, const ScriptStep& step) {
                  std::to_string(static_cast<int>(pointer_.x)) + ", " + std::to_string(static_cast<int>(pointer_.y)));
       Input::SetMousePosition(pointer_);
       Input::SetMouseButton(0, true);
+      pressed_ = button->widget;
       phase_ = Phase::Pressed;
       return false;
     }
@@ -303,8 +318,9 @@ bool UiScriptRunner::Click(World& world, const ScriptStep& step) {
     seenBefore_ = false;
   }
   if (Elapsed() >= kScriptPatience) {
+    std::string slip = slipped_ ? " (a press came off it before the release)" : "";
     Fail(kExitScriptFailed, "click " + step.text + ": no visible, enabled button shows or is named " + Quote(step.text) +
-                                " within " + Seconds(kScriptPatience) + " s" + ScreenSummary(world));
+                                " within " + Seconds(kScriptPatience) + " s" + slip + ScreenSummary(world));
   }
   return false;
 }

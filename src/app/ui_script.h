@@ -8,10 +8,12 @@
 
 #include "platform/input/actions.h"
 #include "platform/math/vector.h"
+#include "platform/scene/object.h"
 #include "platform/storage/result.h"
 
 namespace zx {
 class World;
+class Selectable;
 }
 
 namespace zx::app {
@@ -84,6 +86,8 @@ class UiScriptRunner {
   float startedAt_ = 0;
   Vector2 pointer_;
   bool seenBefore_ = false;  // the button was found last frame at pointer_
+  Ref<Selectable> pressed_;
+  bool slipped_ = false;  // a press of this click came off its button before the release
   int failCode_ = 0;
   std::string error_;
 };

@@ -6,6 +6,7 @@
 #include "platform/input/input.h"
 #include "platform/runtime/application.h"
 #include "platform/time/time.h"
+#include "platform/tween/tween.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_system.h"
@@ -231,6 +232,34 @@ TEST_F(UiScriptRun, AClickWaitsForItsButtonToArriveAndComeToRest) {
   EXPECT_EQ(clicks, 1);
   EXPECT_GE(clickedAt, 1.0f);
   EXPECT_LT(clickedAt, 1.1f);
+}
+
+// Pause menus stagger their buttons: one waits still for its turn, then slides in.
+TEST_F(UiScriptRun, AClickWaitsOutADelayedSlideAndPressesAgainWhenAButtonSlipsAway) {
+  int clicks = 0, presses = 0;
+  Button* late = MakeButton("Late", "LATE", {0, 0}, &clicks);
+  late->onPress.AddListener([&] { ++presses; });
+  late->GetComponent<RectTransform>()->SetAnchoredPosition({600, 0});
+  Tween::MoveTo(&late->gameObject(), TweenArgs{}.Position({0, 0, 0}).IsLocal().Time(0.35f).Delay(0.3f).IgnoreTimeScale());
+  Start("click late\n");
+  ASSERT_TRUE(RunToEnd());
+  EXPECT_FALSE(runner->Failed()) << runner->Error();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(presses, 1);
+  EXPECT_GE(Seconds(), 0.65f);
+
+  // Moved by code, not a tween, between the press and the release: that release clicks nothing.
+  int moved = 0, pressesB = 0;
+  Button* jumpy = MakeButton("Jumpy", "JUMPY", {0, -300}, &moved);
+  jumpy->onPress.AddListener([&] {
+    if (++pressesB == 1) jumpy->GetComponent<RectTransform>()->SetAnchoredPosition({-600, -300});
+  });
+  frames = 0;
+  Start("click jumpy\n");
+  ASSERT_TRUE(RunToEnd());
+  EXPECT_FALSE(runner->Failed()) << runner->Error();
+  EXPECT_EQ(pressesB, 2);
+  EXPECT_EQ(moved, 1);
 }
 
 TEST_F(UiScriptRun, AClickOrExpectNotMetInTwoSecondsFailsListingTheScreen) {

@@ -5,6 +5,8 @@
 #include <map>
 
 #include "platform/scene/world.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/animator.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_system.h"
@@ -73,6 +75,18 @@ Selectable* WidgetOf(const Graphic& g) {
   return nullptr;
 }
 
+// A tween or an animation that will end moves it or a parent: a press now could slip off it.
+bool Settling(const Selectable& widget) {
+  for (const Transform* t = &widget.transform(); t; t = t->Parent()) {
+    const GameObject& g = t->gameObject();
+    if (Tween::Ending(&g)) return true;
+    for (Animator* a : g.GetComponents<Animator>()) {
+      if (a->IsActiveAndEnabled() && !a->AtRest()) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::vector<ShownText> VisibleTexts(World& world) {
@@ -122,6 +136,7 @@ std::vector<ShownButton> VisibleButtons(World& world) {
     ShownButton& b = s.button;
     b.enabled = b.widget->Interactive();
     b.covered = !Seen(b.screen) || system->PressTarget(b.Centre()) != b.widget;
+    b.settling = Settling(*b.widget);
     out.push_back(b);
   }
   return out;

@@ -28,11 +28,12 @@ struct ShownButton {
   std::vector<std::string> texts;  // the visible texts on it or below it, spaces and line breaks as one space
   Rect screen;         // the part of its rectangle on the screen
   bool enabled = false;  // interactable
-  bool covered = false;  // a press at the centre would go to another widget
+  bool covered = false;   // a press at the centre would go to another widget
+  bool settling = false;  // it or a parent is still being tweened or animated into place
   Vector2 Centre() const { return screen.Center(); }
   // What it says: its texts joined by " / ", or "" when it shows none.
   std::string Label() const;
-  bool Pressable() const { return enabled && !covered; }
+  bool Pressable() const { return enabled && !covered && !settling; }
 };
 
 // Every visible text, in drawing order (bottom first); blank ones are left out.
@@ -41,7 +42,7 @@ std::vector<ShownText> VisibleTexts(World& world);
 std::vector<ShownButton> VisibleButtons(World& world);
 // Whether `label` names the button: one of its texts or its object name, ignoring case.
 bool ButtonMatches(const ShownButton& button, std::string_view label);
-// The topmost visible, enabled and uncovered button that `label` names.
+// The topmost pressable (visible, enabled, uncovered and settled) button that `label` names.
 std::optional<ShownButton> FindButton(World& world, std::string_view label);
 
 }  // namespace zx

@@ -4,7 +4,10 @@
 #include <functional>
 
 #include "platform/input/input.h"
+#include "platform/scene/fields.h"
+#include "platform/tween/tween.h"
 #include "platform/time/time.h"
+#include "platform/ui/animator.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_find.h"
@@ -177,6 +180,42 @@ TEST_F(UiFindTest, AButtonPartlyScrolledAwayIsPressedInItsVisiblePart) {
   EXPECT_EQ(world.GetSystem<UiSystem>().PressTarget(found->Centre()), row);
   row->GetComponent<RectTransform>()->SetAnchoredPosition({0, 400});
   EXPECT_FALSE(FindButton(world, "Level 4"));
+}
+
+TEST_F(UiFindTest, AButtonOnItsWayInIsNotPressableUntilItSettles) {
+  GameObject* panel = Widget("Panel", canvas, {800, 600}, {0, 0});
+  MakeButton("Go", panel, "GO");
+  auto settling = [&] {
+    std::vector<ShownButton> buttons = VisibleButtons(world);
+    EXPECT_EQ(buttons.size(), 1u);
+    return !buttons.empty() && buttons[0].settling;
+  };
+  EXPECT_FALSE(settling());
+  // A slide of the panel that waits before it starts still counts: the button is about to move.
+  Tween::MoveTo(panel, TweenArgs{}.Position({0, 0, 0}).IsLocal().Time(0.3f).Delay(0.2f));
+  EXPECT_TRUE(settling());
+  EXPECT_FALSE(FindButton(world, "GO"));
+  for (int i = 0; i < 31; ++i) world.Frame(1.0f / 60.0f);
+  EXPECT_FALSE(settling());
+  EXPECT_TRUE(FindButton(world, "GO"));
+  // A pulse that never ends does not hold it back.
+  Tween::ScaleTo(panel, TweenArgs{}.Scale({1.05f, 1.05f, 1}).Time(0.5f).Loop(LoopType::PingPong));
+  EXPECT_FALSE(settling());
+
+  auto c = AnimatorController::Parse(Json::parse(R"({
+    "default": "In",
+    "states": {"In": {"next": "Idle", "tracks": [{"property": "scale", "keys": [[0, [0.5, 0.5, 1]], [0.4, [1, 1, 1]]]}]},
+               "Idle": {"loop": true}}})"), "find-test");
+  ASSERT_TRUE(c) << c.error();
+  AnimatorController::Put("find-test-in", c.value());
+  Tween::Stop(panel);
+  auto* animator = panel->AddComponent<Animator>();
+  animator->controller = "find-test-in";
+  world.Frame(1.0f / 60.0f);
+  EXPECT_TRUE(settling());
+  for (int i = 0; i < 30; ++i) world.Frame(1.0f / 60.0f);
+  EXPECT_EQ(animator->CurrentState(), "Idle");
+  EXPECT_FALSE(settling());
 }
 
 }  // namespace
