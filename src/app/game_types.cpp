@@ -5,6 +5,7 @@
 #include "cameras/register.h"
 #include "content/register.h"
 #include "core/register.h"
+#include "garage/register.h"
 #include "levels/register.h"
 #include "platform/audio/register.h"
 #include "platform/physics/register.h"
@@ -31,6 +32,7 @@ void RegisterGameTypes() {
   RegisterSoundPlayerTypes();
   RegisterVehicleTypes();
   RegisterCarEffectTypes();
+  RegisterGarageTypes();
   RegisterScreenTypes();
   RegisterUiTypes();
   RegisterAudioTypes();

@@ -106,8 +106,13 @@ GameObject* SpawnPlayerCar(World& world, float raise, bool faceForward) {
     controller->automaticGasControl = false;
     controller->isRaceCarOpponent = false;
   }
-  // A car template without a look gets the body of its kind.
-  if (!car->GetComponentInChildren<MeshRenderer>()) car->AddComponent(CarLook(player ? player->selectedCar : 0));
+  // The race car's body and wheels sit where its look puts them; a template without a look
+  // gets the body of its kind.
+  if (auto* look = car->GetComponent<content::CarModel>()) {
+    look->FitChassis();
+  } else if (!car->GetComponentInChildren<MeshRenderer>()) {
+    car->AddComponent(CarLook(player ? player->selectedCar : 0));
+  }
   // Cars made before pick-ups existed carry no pick-up side; the level gives them one.
   if (const TypeInfo* pickUps = TypeRegistry::Find("CoinCollisionHandler");
       pickUps && !detail::FindComponentByType(car, *pickUps)) {

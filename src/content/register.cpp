@@ -11,6 +11,7 @@ void RegisterContentTypes() {
   content::RegisterPropMeshes();
   content::RegisterSceneryMeshes();
   content::RegisterCarMeshes();
+  content::RegisterCarPartMeshes();
   content::RegisterHazardMeshes();
   content::RegisterMachineMeshes();
   content::RegisterTextures();

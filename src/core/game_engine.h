@@ -44,6 +44,10 @@ class GameEngine : public Behaviour {
   int32_t launchToLevelFromGarage = -1;
   int32_t lastOpenedLevelSceneNumber = 0;
   int32_t currentThemeToOpen = 0;
+  // Another screen asks level select to move on to the next theme tab.
+  bool nextTheme = false;
+  // A test drive from the garage: its result is not scored.
+  bool isTestDriveGame = false;
   bool firstTimeLaunch = false;
   int32_t activeMainMenuItem = 0;
   int32_t skinWhenLaunched = 0;

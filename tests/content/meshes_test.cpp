@@ -49,6 +49,11 @@ TEST_F(Meshes, StandInsAreSimplerAndTheSameSize) {
       {"rock", Json::object(), {100, 10}, 0.25f, false},
       {"cactus", Json::object(), {100, 20}, 0.1f, false},
       {"bush", Json::object(), {100, 20}, 0.1f, false},
+      {"engine", {{"level", 9}}, {100, 20}, 0.1f, false},
+      {"rim", {{"size", 2}}, {100, 20}, 0.1f, false},
+      {"tyre_studs", {{"kind", "heavy_studs"}}, {100, 20}, 0.1f, false},
+      {"tyre", {{"kind", "monster"}}, {100, 20}, 0.1f, false},
+      {"suspension", {{"level", 2}}, {100, 20}, 0.1f, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -141,15 +146,41 @@ TEST_F(Meshes, EveryCarBodyHasItsFiveSlotsWithPaint) {
   EXPECT_FALSE(MeshLibrary::Get("car_body", {{"model", "hovercraft"}}));
 }
 
+// Each engine and exhaust pipe is bigger than the one before, so an upgrade always shows.
 TEST_F(Meshes, PartsGrowWithTheirLevel) {
-  auto height = [&](const char* name, int level) {
-    return Mesh(Make(name, {{"level", level}})).LocalBounds().Size().y;
-  };
-  EXPECT_LT(height("engine", 0), height("engine", 5));
-  EXPECT_LT(height("engine", 5), height("engine", 9));
+  auto bounds = [&](const char* name, int level) { return Mesh(Make(name, {{"level", level}})).LocalBounds().Size(); };
+  for (const char* name : {"engine", "exhaust"}) {
+    for (int level = 1; level < 10; ++level) {
+      SCOPED_TRACE(std::string(name) + " " + std::to_string(level));
+      Vector3 was = bounds(name, level - 1), is = bounds(name, level);
+      EXPECT_GT(is.x * is.y * is.z, was.x * was.y * was.z * 1.05f);
+      EXPECT_GE(is.y, was.y);
+    }
+  }
   EXPECT_LT(Make("exhaust", {{"level", 0}}).VertexCount(), Make("exhaust", {{"level", 9}}).VertexCount())
       << "more pipes";
-  EXPECT_LT(height("suspension", 0), height("suspension", 2));
+  EXPECT_LT(bounds("suspension", 0).y, bounds("suspension", 2).y);
+  EXPECT_LT(Mesh(Make("car_frame", {{"level", 0}})).LocalBounds().Size().y,
+            Mesh(Make("car_frame", {{"level", 1}})).LocalBounds().Size().y);
+}
+
+// The tyres widen from the basic to the monster one; their spikes stand out past the tread and
+// the large rim stands proud of the mid tyre.
+TEST_F(Meshes, TyresWidenAndTheirSteelStandsOut) {
+  auto size = [&](const char* name, const Json& params) { return Mesh(Make(name, params)).LocalBounds().Size(); };
+  float r = 0.4f;
+  Vector3 basic = size("tyre", {{"kind", "basic"}, {"radius", r}}), mid = size("tyre", {{"kind", "mid"}, {"radius", r}}),
+          monster = size("tyre", {{"kind", "monster"}, {"radius", r}});
+  EXPECT_LT(basic.x, mid.x);
+  EXPECT_LT(mid.x, monster.x);
+  for (Vector3 tyre : {basic, mid, monster}) EXPECT_NEAR(tyre.y, 2 * r, 0.05f * r) << "on the wheel's radius";
+  for (const char* kind : {"saw", "spikes", "heavy_studs", "monster_spikes"}) {
+    EXPECT_GT(size("tyre_studs", {{"kind", kind}, {"radius", r}}).y, 2 * r * 1.1f) << kind;
+  }
+  EXPECT_GT(size("rim", {{"size", 2}, {"radius", r}}).x, mid.x);
+  EXPECT_LT(size("rim", {{"size", 0}, {"radius", r}}).y, size("rim", {{"size", 2}, {"radius", r}}).y);
+  EXPECT_FALSE(MeshLibrary::Get("tyre", {{"kind", "square"}}));
+  EXPECT_FALSE(MeshLibrary::Get("tyre_studs", {{"kind", "nails"}}));
 }
 
 TEST_F(Meshes, WheelsComeInThreeSizesAndFourTyres) {
@@ -182,9 +213,16 @@ TEST_F(Meshes, SmallCarPartsStayMergeable) {
     parts.push_back({"exhaust", {{"level", level}}});
   }
   for (int level = 0; level < 3; ++level) parts.push_back({"suspension", {{"level", level}}});
+  for (int size = 0; size < 3; ++size) parts.push_back({"rim", {{"size", size}}});
+  for (const char* kind : {"basic", "mid", "monster"}) parts.push_back({"tyre", {{"kind", kind}}});
+  for (const char* kind : {"saw", "spikes", "studs", "heavy_studs", "monster_spikes"}) {
+    parts.push_back({"tyre_studs", {{"kind", kind}}});
+  }
   for (const auto& [name, params] : parts) {
     SCOPED_TRACE(name + " " + params.dump());
-    EXPECT_LE(Make(name, params).VertexCount(), DynamicBatch::kMaxVertices);
+    MeshData d = Make(name, params);
+    EXPECT_LE(d.VertexCount(), DynamicBatch::kMaxVertices);
+    EXPECT_EQ(BackwardTriangles(d), 0);
   }
 }
 

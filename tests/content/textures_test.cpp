@@ -1,6 +1,8 @@
 // Generated textures: repeatable, seamless where they tile, and in the palette they promise.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "content/register.h"
 #include "content/textures/textures.h"
 
@@ -50,6 +52,28 @@ TEST_F(Textures, PaintJobsDifferAndUnknownPatternsFail) {
     seen.push_back(made.value().rgba);
   }
   EXPECT_FALSE(content::PaintJob({{"pattern", "tartan"}}));
+}
+
+// Each car that can be painted has paint jobs of its own, all different; the bus has none, and a
+// paint job past a car's last is refused.
+TEST_F(Textures, EachCarHasItsOwnPaintJobs) {
+  const int counts[] = {6, 5, 5, 7, 0};
+  for (int car = 0; car < 5; ++car) {
+    SCOPED_TRACE(car);
+    ASSERT_EQ(content::CarSkinCount(car), counts[car]);
+    std::vector<std::string> seen;
+    for (int skin = 0; skin < counts[car]; ++skin) {
+      EXPECT_TRUE(TextureLibrary::Get("car_skin", {{"car", car}, {"skin", skin}})) << skin;
+      const content::PaintPreset* p = content::FindCarSkin(car, skin);
+      ASSERT_TRUE(p);
+      std::string look = p->base + p->accent + p->pattern;
+      EXPECT_EQ(std::count(seen.begin(), seen.end(), look), 0) << skin;
+      seen.push_back(look);
+    }
+    EXPECT_FALSE(TextureLibrary::Get("car_skin", {{"car", car}, {"skin", counts[car]}}));
+  }
+  EXPECT_FALSE(TextureLibrary::Get("car_skin", {{"car", 5}, {"skin", 0}}));
+  EXPECT_FALSE(TextureLibrary::Get("car_skin", {{"car", 0}, {"skin", -1}}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "audio/register.h"
 #include "content/register.h"
 #include "core/register.h"
+#include "garage/register.h"
 #include "levels/register.h"
 #include "platform/audio/register.h"
 #include "platform/physics/register.h"
@@ -15,9 +16,9 @@
 
 namespace zx::test {
 
-// What the car prefabs are made of (the car, its effects and sound, its coin pick-up side) and
-// the hub with its managers; a test program calling this links the game's libraries up to
-// zx_world.
+// What the car prefabs are made of (the car, its effects and sound, its coin pick-up side, its
+// part scripts) and the hub with its managers; a test program calling this links the game's
+// libraries up to zx_world, and zx_garage.
 inline void RegisterCarTypes() {
   RegisterSceneTypes();
   RegisterRenderTypes();
@@ -30,6 +31,7 @@ inline void RegisterCarTypes() {
   RegisterSoundPlayerTypes();
   RegisterVehicleTypes();
   RegisterCarEffectTypes();
+  RegisterGarageTypes();
   RegisterWorldTypes();
 }
 

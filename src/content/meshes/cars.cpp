@@ -1,4 +1,4 @@
-// Stylised car bodies and their parts: chunky, big wheels, short overhangs.
+// Stylised car bodies: chunky, big wheels, short overhangs. Their parts are in car_parts.cpp.
 #include "content/meshes/cars.h"
 
 #include <cmath>
@@ -12,7 +12,6 @@ namespace zx::content {
 namespace {
 
 using Json = nlohmann::json;
-constexpr float kTau = 2.0f * mathf::kPi;
 
 // Body slots: 0 dark lower body and trim, 1 chrome, 2 glass, 3 lights (unlit, vertex coloured),
 // 4 paint (the slot paint jobs replace).
@@ -169,159 +168,6 @@ Result<MeshData> CarBody(const Json& p) {
   return b.Build();
 }
 
-// wheel: {"size": 0|1|2, "tyre": "plain"|"saw"|"spikes"|"chains", "radius": r, "width": w};
-// axle along x, centred. Slots: 0 rubber, 1 rim, 2 studs and chains (steel).
-Result<MeshData> Wheel(const Json& p) {
-  int size = std::clamp(Int(p, "size", 0), 0, 2);
-  float r = Num(p, "radius", WheelRadius(size)), w = Num(p, "width", WheelWidth(size));
-  std::string tyre = Str(p, "tyre", "plain");
-  if (tyre != "plain" && tyre != "saw" && tyre != "spikes" && tyre != "chains") {
-    return Result<MeshData>::Fail("unknown tyre '" + tyre + "'");
-  }
-  int sides = size == 2 ? 14 : 12;
-  MeshBuilder b;
-  b.SetPlacement({}, Quaternion::Euler(0, 0, -90));
-  float hw = w * 0.5f, rim = r * (size == 2 ? 0.55f : 0.62f);
-  b.SetColor(Grey(0.16f));
-  b.Lathe({{rim, -hw}, {r, -hw * 0.75f}, {r, hw * 0.75f}, {rim, hw}}, sides, true);
-  if (size == 2) {
-    // Lugs flush with the tread: only their tops and their ends on the sidewalls show; the
-    // faces towards the axle and along the tread stay inside the rubber or edge-on.
-    unsigned lug = MeshBuilder::kFacePlusX | MeshBuilder::kFacePlusY | MeshBuilder::kFaceMinusY;
-    b.SetColor(Grey(0.12f));
-    for (int i = 0; i < sides; ++i) {
-      float a = kTau * static_cast<float>(i) / static_cast<float>(sides);
-      b.SetPlacement({}, Quaternion::Euler(0, 0, -90) * Quaternion::Euler(0, -a * mathf::kRad2Deg, 0));
-      b.BoxFaces({r - 0.05f, 0, 0}, {0.1f, w * 0.9f, 0.12f}, lug);
-    }
-    b.SetPlacement({}, Quaternion::Euler(0, 0, -90));
-  }
-  b.SetSubMesh(1);
-  b.SetColor(Color::White());
-  // Two discs: the band between them would sit hidden inside the tyre.
-  b.Lathe({{0, -hw * 0.8f}, {rim, -hw * 0.8f}}, sides, false);
-  b.Lathe({{rim, hw * 0.8f}, {0, hw * 0.8f}}, sides, false);
-  b.SetColor(Grey(0.55f));
-  b.Box({0, 0, 0}, {rim * 0.45f, w * 0.85f, rim * 0.45f});
-  b.SetSubMesh(2);
-  b.SetColor(Grey(0.75f));
-  int n = tyre == "chains" ? sides / 2 : sides;
-  for (int i = 0; i < n && tyre != "plain"; ++i) {
-    float a = kTau * (static_cast<float>(i) + 0.5f) / static_cast<float>(n);
-    b.SetPlacement({}, Quaternion::Euler(0, 0, -90) * Quaternion::Euler(0, -a * mathf::kRad2Deg, 0));
-    if (tyre == "chains") {
-      // A link's underside lies on the tread.
-      b.BoxFaces({r + 0.01f, 0, 0}, {0.04f, w * 1.02f, 0.05f}, MeshBuilder::kAllFaces & ~MeshBuilder::kFaceMinusX);
-    } else if (tyre == "spikes") {
-      // Three-sided and open at the foot, which sits on the tread: a few pixels tall on screen.
-      Quaternion spike = Quaternion::Euler(0, 0, -90) * Quaternion::Euler(0, -a * mathf::kRad2Deg, 0) *
-                         Quaternion::Euler(0, 0, -90);
-      for (float y : {-hw * 0.45f, hw * 0.45f}) {
-        b.SetPlacement(spike * Vector3{y, r * 0.97f, 0}, spike);
-        b.Lathe({{w * 0.12f, 0}, {0, r * 0.22f}}, 3, false);
-      }
-    } else {
-      for (float y : {-hw - 0.01f, hw + 0.01f}) {
-        b.Triangle({r * 0.8f, y, -0.08f}, {r * 1.18f, y, 0.0f}, {r * 0.8f, y, 0.08f});
-        b.Triangle({r * 0.8f, y, 0.08f}, {r * 1.18f, y, 0.0f}, {r * 0.8f, y, -0.08f});
-      }
-    }
-  }
-  return b.Build();
-}
-
-// engine: {"level": 0..9}; a V8 block that grows an air cleaner, then a blower with a belt, then
-// stacks. Slots: 0 block (paint), 1 chrome. Sits on the origin, front towards +z.
-Result<MeshData> Engine(const Json& p) {
-  int level = std::clamp(Int(p, "level", 0), 0, 9);
-  MeshBuilder b;
-  b.SetColor(Grey(0.3f));
-  b.Box({0, 0.12f, 0}, {0.5f, 0.24f, 0.7f});
-  b.SetColor(Color::White());
-  for (float side : {-1.0f, 1.0f}) {
-    b.SetPlacement({side * 0.16f, 0.26f, 0}, Quaternion::Euler(0, 0, side * 20));
-    b.Box({}, {0.16f, 0.08f, 0.62f});
-  }
-  b.ResetPlacement();
-  b.SetSubMesh(1);
-  b.SetColor(Color::White());
-  float top = 0.3f;
-  if (level >= 1 && level < 4) {
-    b.Cylinder({0, top, 0}, 0.16f + 0.02f * static_cast<float>(level), 0.08f, 8);
-    top += 0.08f;
-  }
-  if (level >= 4) {
-    float h = 0.14f + 0.03f * static_cast<float>(level - 4);
-    b.SetSubMesh(0);
-    b.Box({0, top + h * 0.5f, 0}, {0.3f, h, 0.5f});
-    b.SetSubMesh(1);
-    b.Box({0, top + h * 0.5f, 0.3f}, {0.1f, h * 0.8f, 0.08f});
-    top += h;
-    int scoops = level >= 7 ? 2 : 1;
-    for (int i = 0; i < scoops; ++i) {
-      float z = scoops == 1 ? 0.0f : (i ? 0.13f : -0.13f);
-      b.Box({0, top + 0.05f, z}, {0.24f, 0.1f, 0.2f});
-    }
-    top += 0.1f;
-  }
-  if (level >= 6) {
-    int stacks = level >= 8 ? 8 : 4;
-    float h = 0.12f + 0.04f * static_cast<float>(level - 6);
-    for (int i = 0; i < stacks; ++i) {
-      float z = -0.2f + 0.4f * static_cast<float>(i / 2) / std::max(1.0f, static_cast<float>(stacks / 2 - 1));
-      b.Cylinder({(i % 2 ? 0.07f : -0.07f), top, z}, 0.035f, h, 6, false);
-    }
-  }
-  return b.Build();
-}
-
-// exhaust: {"level": 0..9}; pipes leaving backwards (-z) from the origin, more and wider with
-// the level. Slot 0 chrome tips, slot 1 dark pipes.
-Result<MeshData> Exhaust(const Json& p) {
-  int level = std::clamp(Int(p, "level", 0), 0, 9);
-  int pipes = 1 + level / 3;
-  float r = 0.035f + 0.006f * static_cast<float>(level), len = 0.35f + 0.04f * static_cast<float>(level);
-  MeshBuilder b;
-  for (int i = 0; i < pipes; ++i) {
-    float x = (static_cast<float>(i) - static_cast<float>(pipes - 1) * 0.5f) * (r * 2.6f);
-    b.SetPlacement({x, 0, 0}, Quaternion::Euler(-90, 0, 0));
-    b.SetSubMesh(1);
-    b.SetColor(Grey(0.25f));
-    b.Cylinder({0, 0, 0}, r * 0.8f, len, 6, false);
-    b.SetSubMesh(0);
-    b.SetColor(Color::White());
-    b.Lathe({{r * 0.7f, len}, {r, len + 0.02f}, {r * 1.15f, len + 0.12f}, {r * 0.9f, len + 0.12f}}, 6);
-  }
-  return b.Build();
-}
-
-// suspension: {"level": 0|1|2}; a coil spring (slot 0) in a frame (slot 1), upright, about
-// 0.45 m tall, centred on the origin at its foot.
-Result<MeshData> Suspension(const Json& p) {
-  int level = std::clamp(Int(p, "level", 0), 0, 2);
-  float r = 0.08f + 0.03f * static_cast<float>(level), wire = 0.018f + 0.008f * static_cast<float>(level);
-  float h = 0.45f + 0.1f * static_cast<float>(level);
-  int coils = 2 + level;
-  MeshBuilder b;
-  b.SetColor(Color::White());
-  // Ridged like a coil seen from the side, at a fraction of a real helix's triangles.
-  std::vector<Vector2> profile;
-  for (int i = 0; i <= coils * 2; ++i) {
-    float y = h * 0.1f + h * 0.8f * static_cast<float>(i) / static_cast<float>(coils * 2);
-    profile.push_back({i % 2 ? r + wire : r - wire, y});
-  }
-  b.Lathe(profile, 4, false);
-  b.SetSubMesh(1);
-  b.SetColor(Color::White());
-  // Square seats, flat like the coil they hold.
-  b.Cylinder({0, 0, 0}, r * 1.2f, h * 0.08f, 4, true, false);
-  b.Cylinder({0, h * 0.92f, 0}, r * 1.2f, h * 0.08f, 4, true, false);
-  if (level > 0) {
-    for (float x : {-r * 1.6f, r * 1.6f}) b.Box({x, h * 0.5f, 0}, {wire * 1.5f, h, wire * 3});
-  }
-  return b.Build();
-}
-
 }  // namespace
 
 const std::array<CarShape, 7>& CarShapes() { return kShapes; }
@@ -338,10 +184,6 @@ float WheelWidth(int sizeClass) { return std::array{0.26f, 0.34f, 0.62f}[static_
 
 void RegisterCarMeshes() {
   MeshLibrary::Register("car_body", CarBody);
-  MeshLibrary::Register("wheel", Wheel);
-  MeshLibrary::Register("engine", Engine);
-  MeshLibrary::Register("exhaust", Exhaust);
-  MeshLibrary::Register("suspension", Suspension);
 }
 
 }  // namespace zx::content

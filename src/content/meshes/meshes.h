@@ -6,6 +6,7 @@ namespace zx::content {
 void RegisterPropMeshes();
 void RegisterSceneryMeshes();
 void RegisterCarMeshes();
+void RegisterCarPartMeshes();
 void RegisterHazardMeshes();
 void RegisterMachineMeshes();
 

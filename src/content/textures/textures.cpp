@@ -221,6 +221,50 @@ Json PaintParams(int index) {
   return Json{{"base", p.base}, {"accent", p.accent}, {"pattern", p.pattern}};
 }
 
+namespace {
+
+// Charger (orange, green, blue, red with flames, dark red, black), Mustang, Corvette, Camaro.
+const std::vector<std::vector<PaintPreset>>& CarSkins() {
+  static const std::vector<std::vector<PaintPreset>> skins{
+      {{"#ff7b1c", "#111111", "stripes"},
+       {"#2e8b57", "#f4f4f4", "stripes"},
+       {"#1f5fbf", "#ffffff", "twotone"},
+       {"#c41e3a", "#ffd23f", "flames"},
+       {"#7a0f1c", "#111111", "checker"},
+       {"#17171a", "#ff7b1c", "flames"}},
+      {{"#1f5fbf", "#ffffff", "stripes"},
+       {"#f1c40f", "#111111", "stripes"},
+       {"#e63946", "#f4f4f4", "twotone"},
+       {"#6a994e", "#3a5a40", "camo"},
+       {"#f4f4f4", "#e63946", "dots"}},
+      {{"#d62828", "#f4f4f4", "stripes"},
+       {"#ffbe0b", "#111111", "checker"},
+       {"#2ec4b6", "#1b263b", "flames"},
+       {"#7b2cbf", "#f72585", "stripes"},
+       {"#111111", "#d62828", "twotone"}},
+      {{"#ff9f1c", "#1b263b", "stripes"},
+       {"#3a86ff", "#ffbe0b", "flames"},
+       {"#8d99ae", "#2b2d42", "camo"},
+       {"#ef233c", "#111111", "checker"},
+       {"#06d6a0", "#073b4c", "twotone"},
+       {"#f4f4f4", "#3a86ff", "stripes"},
+       {"#2b2d42", "#ffd23f", "dots"}},
+  };
+  return skins;
+}
+
+}  // namespace
+
+int CarSkinCount(int car) {
+  const auto& all = CarSkins();
+  return car >= 0 && car < static_cast<int>(all.size()) ? static_cast<int>(all[static_cast<size_t>(car)].size()) : 0;
+}
+
+const PaintPreset* FindCarSkin(int car, int skin) {
+  if (skin < 0 || skin >= CarSkinCount(car)) return nullptr;
+  return &CarSkins()[static_cast<size_t>(car)][static_cast<size_t>(skin)];
+}
+
 void RegisterTextures() {
   auto wrap = [](TextureData (*fn)(const Json&)) {
     return [fn](const Json& p) -> Result<TextureData> { return fn(p); };
@@ -235,6 +279,14 @@ void RegisterTextures() {
   TextureLibrary::Register("smoke", wrap(Smoke));
   TextureLibrary::Register("sparkle", wrap(Sparkle));
   TextureLibrary::Register("paint", PaintJob);
+  TextureLibrary::Register("car_skin", [](const Json& p) -> Result<TextureData> {
+    int car = Int(p, "car", -1), skin = Int(p, "skin", -1);
+    const PaintPreset* preset = FindCarSkin(car, skin);
+    if (!preset) {
+      return Result<TextureData>::Fail("no paint job " + std::to_string(skin) + " for car " + std::to_string(car));
+    }
+    return PaintJob({{"base", preset->base}, {"accent", preset->accent}, {"pattern", preset->pattern}});
+  });
 }
 
 }  // namespace zx::content

@@ -20,4 +20,9 @@ struct PaintPreset {
 const std::vector<PaintPreset>& PaintPresets();
 nlohmann::json PaintParams(int index);
 
+// The paint jobs of the cars the player can own, by car number (the bus has none). Texture
+// "car_skin": {"car": n, "skin": i} is the paint job i of car n; one outside the table fails.
+int CarSkinCount(int car);
+const PaintPreset* FindCarSkin(int car, int skin);
+
 }  // namespace zx::content
