@@ -286,7 +286,7 @@ r = json.load(open(sys.argv[1]))
 assert r['scene'] == 'MainMenu' and r['level'] == 'arizona:2', r
 PY"
 else
-  echo "skipped: the menu flow (it needs the main menu, level select and the pause menu in the build)"
+  echo "skipped: the menu flow (it needs the main menu with level select and the pause menu in the build)"
 fi
 if has_settings; then
   # Turned off in the pause menu's settings, the shadows stay off in the next start: the same
