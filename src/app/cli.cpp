@@ -60,6 +60,7 @@ Status CheckOutputFile(const std::string& option, const std::filesystem::path& f
 
 Status CheckOutputFiles(const CliOptions& options) {
   if (Status s = CheckOutputFile("--screenshot", options.run.screenshot); !s) return s;
+  if (Status s = CheckOutputFile("--record-drive", options.recordDrive); !s) return s;
   return CheckOutputFile("--report", options.report);
 }
 
@@ -86,11 +87,14 @@ std::string HelpText() {
          "  --fullscreen        desktop fullscreen for this run\n"
          "  --windowed          a window for this run (default: as chosen in the settings)\n"
          "  --dump-save FILE    print a save file's keys and values as JSON and exit\n"
+         "  --ghost FILE        race a drive file: its level, with its drive as a ghost beside you\n"
+         "  --record-drive FILE write this run's drive to FILE at the end (a drive file)\n"
+         "  --print-drive FILE  print a drive file's header and points and exit\n"
          "  --verbose           also log debug lines\n"
          "  --version           print the version and exit\n"
          "  --help              print this text and exit\n"
          "\n"
-         "Folders named by --screenshot and --report must exist and be writable.\n"
+         "Folders named by --screenshot, --report and --record-drive must exist and be writable.\n"
          "Exit codes: 0 done, 1 a failure while running, 2 bad input, 3 a UI script step not met in\n"
          "time or left undone, 130 and 143 ended by SIGINT or SIGTERM (the screenshot and the report\n"
          "are still written).\n"
@@ -142,6 +146,15 @@ Result<CliOptions> ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--dump-save") {
       if (!value(v) || v.empty()) return fail("--dump-save needs a file name");
       o.dumpSave = v;
+    } else if (a == "--ghost") {
+      if (!value(v) || v.empty()) return fail("--ghost needs a drive file");
+      o.ghost = v;
+    } else if (a == "--record-drive") {
+      if (!value(v) || v.empty()) return fail("--record-drive needs a file name");
+      o.recordDrive = v;
+    } else if (a == "--print-drive") {
+      if (!value(v) || v.empty()) return fail("--print-drive needs a drive file");
+      o.printDrive = v;
     } else if (a == "--screenshot") {
       if (!value(v) || v.empty()) return fail("--screenshot needs a file name");
       o.run.screenshot = v;

@@ -18,7 +18,10 @@ struct CliOptions {
   bool autopilot = false;
   bool verbose = false;  // --verbose: debug lines in the log too
   std::string dumpSave;  // --dump-save FILE: print the save file as JSON and exit
-  std::string uiScript;  // --ui-script FILE: drive the screens from this script
+  std::string ghost;        // --ghost FILE: race this drive file on its level
+  std::string recordDrive;  // --record-drive FILE: write the run's drive there at the end
+  std::string printDrive;   // --print-drive FILE: print a drive file and exit
+  std::string uiScript;     // --ui-script FILE: drive the screens from this script
   bool showHelp = false;
   bool showVersion = false;
 };
@@ -28,7 +31,7 @@ Result<CliOptions> ParseCommandLine(const std::vector<std::string>& args);
 std::string HelpText();
 
 // Checked before the run so a long run is not wasted on a file it cannot write: the folder of
-// each of --screenshot and --report must exist and be writable, and the file, when it exists,
+// each of --screenshot, --report and --record-drive must exist and be writable, and the file, when it exists,
 // must be a regular file. The reason names the option and the path.
 Status CheckOutputFiles(const CliOptions& options);
 // The same check of one file; `what` starts the reason ("--report", a script's line).

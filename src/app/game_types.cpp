@@ -7,6 +7,7 @@
 #include "core/register.h"
 #include "garage/register.h"
 #include "levels/register.h"
+#include "opponents/register.h"
 #include "platform/audio/register.h"
 #include "platform/physics/register.h"
 #include "platform/render/register.h"
@@ -31,6 +32,7 @@ void RegisterGameTypes() {
   RegisterLevelTypes();
   RegisterSoundPlayerTypes();
   RegisterVehicleTypes();
+  RegisterOpponentTypes();
   RegisterCarEffectTypes();
   RegisterGarageTypes();
   RegisterScreenTypes();

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "app/cli.h"
+#include "app/drive_tool.h"
 #include "app/dump_save.h"
 #include "app/game_types.h"
 #include "app/ui_script.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     return zx::kExitOk;
   }
   if (!cli.dumpSave.empty()) return zx::app::DumpSaveFile(cli.dumpSave);
+  if (!cli.printDrive.empty()) return zx::app::PrintDriveFile(cli.printDrive, std::cout);
   // The levels are content: without a readable catalogue there is no game to start; help, version
   // and save dumps do without it.
   if (const auto& catalogue = zx::LevelCatalogue::Shared(); !catalogue) {
@@ -61,6 +63,14 @@ int main(int argc, char** argv) {
   session->autopilot = cli.autopilot;
   session->endWhenDecided = !script;
   if (!cli.level.empty()) session->level = zx::ParseLevelChoice(cli.level).value();
+  if (!cli.ghost.empty()) {
+    auto raced = zx::app::RaceGhostFile(cli.ghost, cli.level);
+    if (!raced) {
+      std::cerr << "zentrax: " << raced.error() << '\n';
+      return zx::kExitBadInput;
+    }
+    session->level = raced.value();
+  }
   cli.run.onStart = [session](zx::World& world, zx::Renderer& renderer) {
     zx::InstallUi(world, renderer);
     session->Begin(world);
@@ -81,10 +91,18 @@ int main(int argc, char** argv) {
       if (script->Over()) zx::RequestQuit();
     };
   }
-  std::string reportFile = cli.report;
-  if (!reportFile.empty() || script) {
-    cli.run.onFinish = [reportFile, session, script](zx::World& world, int code) {
+  if (!cli.report.empty() || !cli.recordDrive.empty() || script) {
+    cli.run.onFinish = [reportFile = cli.report, driveFile = cli.recordDrive, session, script](zx::World& world,
+                                                                                               int code) {
       if (script) code = script->ExitCode(code);
+      if (!driveFile.empty()) {
+        if (zx::Status s = zx::app::WriteRecordedDrive(driveFile); !s) {
+          zx::log::Error(s.error());
+          code = zx::kExitFailure;
+        } else {
+          zx::log::Info("drive written to " + driveFile);
+        }
+      }
       if (reportFile.empty()) return code;
       std::string text = zx::app::RunReport(world.Scenes().ActiveName(), zx::Time::FrameCount(), zx::Time::Now(),
                                             session->Report(world, zx::Time::FrameCount()));

@@ -1,6 +1,7 @@
 #include "cameras/register.h"
 
 #include "cameras/car_camera.h"
+#include "cameras/main_menu_camera.h"
 #include "platform/scene/type_info.h"
 
 namespace zx {
@@ -9,6 +10,8 @@ void RegisterCameraTypes() {
   TypeRegistry::Register<CarCamera>();
   TypeRegistry::Register<CameraMovement>();
   TypeRegistry::Register<FollowCamera>();
+  TypeRegistry::Register<MainMenuCamera>();
+  TypeRegistry::Register<MenuCarStand>();
 }
 
 }  // namespace zx

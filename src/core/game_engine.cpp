@@ -234,7 +234,7 @@ void GameEngine::HandleBackKey() {
     panel->SetActive(false);
     return;
   }
-  if (GameObject* exit = exitCanvas.Get()) exit->SendMessage("ToggleExitDialog");
+  if (GameObject* exit = exitCanvas.Get()) exit->SendMessage("ToggleCanvas");
 }
 
 void GameEngine::ArenaTutorialDuty() {
@@ -248,7 +248,8 @@ void GameEngine::ArenaTutorialDuty() {
   }
   if (!tutorialCanvas) tutorialCanvas = FindObject("TutorialCanvas");
   if (!controlCanvas) controlCanvas = FindObject("ControlCanvas");
-  if (!tutorialCanvas || !controlCanvas || activeMainMenuItem != 3) return;
+  // The arena tutorial starts in the online area, the upgrade tutorial in the garage.
+  if (!tutorialCanvas || !controlCanvas || activeMainMenuItem != static_cast<int32_t>(MenuItems::Online)) return;
   startingTutorial = true;
   waitUntilArenaTutorial -= Time::DeltaTime();
   if (waitUntilArenaTutorial >= 0) return;
@@ -268,7 +269,7 @@ void GameEngine::UpgradeTutorialDuty() {
   }
   if (!tutorialCanvas) tutorialCanvas = FindObject("TutorialCanvas");
   if (!controlCanvas) controlCanvas = FindObject("ControlCanvas");
-  if (!tutorialCanvas || !controlCanvas || activeMainMenuItem != 2) return;
+  if (!tutorialCanvas || !controlCanvas || activeMainMenuItem != static_cast<int32_t>(MenuItems::Garage)) return;
   startingTutorial = true;
   waitUntilUpgradeTutorial -= Time::DeltaTime();
   if (waitUntilUpgradeTutorial >= 0) return;

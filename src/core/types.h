@@ -57,7 +57,8 @@ enum class ShopItem : int32_t {
   ShopExhaust,
 };
 
-enum class MenuItems : int32_t { Garage, Levels, Online };
+// The main menu's areas, in the order of its tabs.
+enum class MenuItems : int32_t { Garage, Levels, Online, Shop };
 
 enum class LevelMenuItems : int32_t { Arizona, Port, City, Gate, Wasteland, Racing, CopChase };
 
@@ -82,7 +83,7 @@ ZX_ENUM_NAMES(FailReason, "EHealth", "EUpsideDown", "EOutOfBounds", "EHitTrain",
               "EUnspecifiedFail", "ENone")
 ZX_ENUM_NAMES(ShopItem, "ShopStrength", "ShopSuspension", "ShopNitro", "ShopTires", "ShopSkin", "ShopMagnet",
               "ShopEngine", "ShopExhaust")
-ZX_ENUM_NAMES(MenuItems, "Garage", "Levels", "Online")
+ZX_ENUM_NAMES(MenuItems, "Garage", "Levels", "Online", "Shop")
 ZX_ENUM_NAMES(LevelMenuItems, "Arizona", "Port", "City", "Gate", "Wasteland", "Racing", "CopChase")
 ZX_ENUM_NAMES(OpponentCarType, "ECarBlizzard", "ECarMustangSmall", "ECarMustang", "ECarMers", "ECarHummer",
               "ECarCorvette", "ECarMonsterSchoolBus", "EOpponentCarTypeCount")

@@ -3,6 +3,10 @@
 #include "screens/game_canvas_manager.h"
 #include "screens/hud_labels.h"
 #include "screens/hud_sprites.h"
+#include "screens/main_menu.h"
+#include "screens/main_menu_dialogs.h"
+#include "screens/main_menu_icons.h"
+#include "screens/main_menu_tabs.h"
 #include "screens/pause_manager.h"
 #include "screens/racing_timer.h"
 #include "screens/rate_it.h"
@@ -34,11 +38,22 @@ void RegisterScreenTypes() {
   TypeRegistry::Register<CompletedSlider>();
   TypeRegistry::Register<CoinRainAnimation>();
   TypeRegistry::Register<RateIt>();
+  TypeRegistry::Register<MainMenuHandler>();
+  TypeRegistry::Register<GarageStandIn>();
+  TypeRegistry::Register<ControlCanvasHandler>();
+  TypeRegistry::Register<AdjustElementPlace>();
+  TypeRegistry::Register<AdjustMenuIcon>();
+  TypeRegistry::Register<MenuTabHighlight>();
+  TypeRegistry::Register<ExitScript>();
+  TypeRegistry::Register<InfoScreen>();
+  TypeRegistry::Register<InputNameHandler>();
+  TypeRegistry::Register<SetPlayername>();
   TypeRegistry::Register<PauseManager>();
   TypeRegistry::Register<SettingsScript>();
   TypeRegistry::Register<SettingsOldScript>();
   TypeRegistry::Register<DisplayOptions>();
   screens::PutHudSprites();
+  screens::PutMenuIcons();
 }
 
 }  // namespace zx

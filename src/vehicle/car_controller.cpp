@@ -45,6 +45,9 @@ void CarController::Describe(TypeBuilder<CarController>& t) {
       .Field("bikeDriverPrefab", &CarController::bikeDriverPrefab)
       .Field("bikeDriverObj", &CarController::bikeDriverObj)
       .Field("carToChase", &CarController::carToChase)
+      .Field("deltaSpeed", &CarController::deltaSpeed)
+      .Field("recordingTimeInterval", &CarController::recordingTimeInterval)
+      .Field("origPosZ", &CarController::origPosZ)
       .Message("SetPoliceTarget", &CarController::SetPoliceTarget);
 }
 
@@ -55,7 +58,9 @@ void CarController::SetPoliceTarget(Object* target) {
 void CarController::Start() {
   if (amIBike) transform().Translate(Vector3(0, 0, -0.7f), true);
   if (IsPoliceCar() || run::IsCurrentLevel(Theme::EArizona, 7)) KeepStillUntilStart = false;
-  if (GameEngine* engine = run::Engine()) {
+  // A race opponent may join a run that is already under way; it leaves the run alone.
+  GameEngine* engine = isRaceCarOpponent ? nullptr : run::Engine();
+  if (engine) {
     engine->TakeBackNitroBonus();
     engine->raceStarted = false;
   }
@@ -79,7 +84,8 @@ void CarController::Start() {
       if (!cars.empty()) carToChase = cars.back();
     }
   }
-  if (GameEngine* engine = run::Engine()) engine->ResetSingleRunStats();
+  if (engine) engine->ResetSingleRunStats();
+  BeginRecording();
 }
 
 bool CarController::WheelOnGround(size_t i) const {
@@ -165,6 +171,17 @@ void CarController::PlayerKeys(bool& accel, bool& brake) {
 }
 
 void CarController::ComputerKeys(bool& accel, bool& brake) {
+  ChaseKeys(accel);
+  if (isRaceCarOpponent && run::RaceStarted()) TryToControlTheOpponentCarFromDataNew(accel, brake);
+  gas = accel;
+  previousAccelKey = accel;
+  if (drivetrain_) {
+    drivetrain_->userForward = accel;
+    drivetrain_->userBackward = brake;
+  }
+}
+
+void CarController::ChaseKeys(bool& accel) {
   GameObject* target = carToChase.Get();
   if (!target || isRaceCarOpponent) return;
   Vector3 me = transform().Position();
@@ -183,12 +200,6 @@ void CarController::ComputerKeys(bool& accel, bool& brake) {
   }
   if (!WheelOnGround(0) || !WheelOnGround(1)) accel = false;
   if (health_ && health_->carHealth <= 0) accel = false;
-  gas = accel;
-  previousAccelKey = accel;
-  if (drivetrain_) {
-    drivetrain_->userForward = accel;
-    drivetrain_->userBackward = brake;
-  }
 }
 
 void CarController::Smooth(bool accel, bool brakeKey, float dt) {

@@ -5,6 +5,7 @@
 #include "platform/physics/types.h"
 #include "platform/scene/component.h"
 #include "platform/scene/game_object.h"
+#include "vehicle/car_controller_ghost.h"
 
 namespace zx {
 
@@ -39,6 +40,9 @@ class CarController : public Behaviour {
   bool amIBike = false;
   Ref<GameObject> bikeDriverPrefab;
   Ref<GameObject> bikeDriverObj;
+  float deltaSpeed = 0.15f;  // how much of the way to the recorded path's velocity a frame goes
+  float recordingTimeInterval = 0.1f;
+  float origPosZ = -1;  // the lane a replaying car keeps
 
   // State.
   float throttle = 0;
@@ -57,6 +61,8 @@ class CarController : public Behaviour {
   bool isGhostBrakeOn = false;
   bool bikerRemoved = false;
   Ref<GameObject> BikeDriverDummy;
+  Drive mDriveData;  // replayed by a race opponent once the race runs
+  bool oneMore = true;
 
   static void Describe(TypeBuilder<CarController>& t);
   void Start() override;
@@ -74,6 +80,8 @@ class CarController : public Behaviour {
   void PutDriverBack();
   void getUIAccelKeys(bool& accel, bool& brake);
   void SetPoliceTarget(Object* target);
+  // Playback of mDriveData for this frame: velocity, heading, lane and the pedals it gives.
+  void TryToControlTheOpponentCarFromDataNew(bool& accel, bool& brake);
 
   bool IsPoliceCar() const { return automaticGasControl && !isRaceCarOpponent; }
   Drivetrain* drivetrain() const { return drivetrain_; }
@@ -83,15 +91,21 @@ class CarController : public Behaviour {
   void UpdateGroundFlags();
   void PlayerKeys(bool& accel, bool& brake);
   void ComputerKeys(bool& accel, bool& brake);
+  void ChaseKeys(bool& accel);
   void Smooth(bool accel, bool brake, float dt);
   void StartRaceIfNeeded();
   bool WheelOnGround(size_t i) const;
+  void BeginRecording();
+  Routine RecordDrive();
+  void SampleDrive();
+  void PinLane();
 
   Rigidbody* body_ = nullptr;
   Drivetrain* drivetrain_ = nullptr;
   CarHealthHandler* health_ = nullptr;
   bool sidewaysLocked_ = false;
   int dragZoneContacts_ = 0;
+  bool laneTaken_ = false;
 };
 
 }  // namespace zx

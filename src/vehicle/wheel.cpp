@@ -143,6 +143,9 @@ void Wheel::Start() {
   if (parent && (run::InArena() || run::InRacingLevel())) {
     useGhostOpponentImprovements = parent->gameObject().CompareTag("ghostcar") || CompareTag("raceopponent");
   }
+  // A ghost of the player's own drive shows its recorded pedals in every level.
+  if (parent && parent->gameObject().CompareTag("ghostcar")) useGhostOpponentImprovements = true;
+  replaying_ = car_ && car_->isRaceCarOpponent;
   if (dontChangeTireSize) suspensioForceScaler = 1;
   else ApplyUpgradeSize();
   currentWheel = 0;
@@ -216,6 +219,7 @@ bool Wheel::FindGround(RaycastHit& hit, bool& ramp, bool& seesaw) {
   auto& physics = gameObject().world().GetSystem<PhysicsWorld>();
   Vector3 origin = transform().Position();
   float reach = suspensionTravel + radius;
+  if (replaying_) return FindReplayGround(origin, reach, hit);
   if (!physics.Raycast(origin, -up, hit, reach, kDefaultRaycastLayers, true, body_)) {
     isSpikeHit = false;
     return false;
@@ -235,6 +239,20 @@ bool Wheel::FindGround(RaycastHit& hit, bool& ramp, bool& seesaw) {
   physics.RaycastAll(origin, -up, hits, reach, kDefaultRaycastLayers, true);
   for (const RaycastHit& h : hits) {
     if (h.collider->isTrigger || (h.rigidbody && h.rigidbody == body_)) continue;
+    hit = h;
+    return true;
+  }
+  return false;
+}
+
+// What a replaying car rolls on must not feel it: no cars, no loose boxes, no spikes or see-saws
+// set off, so the player's run goes exactly as it would without it.
+bool Wheel::FindReplayGround(const Vector3& origin, float reach, RaycastHit& hit) {
+  auto& physics = gameObject().world().GetSystem<PhysicsWorld>();
+  std::vector<RaycastHit> hits;
+  physics.RaycastAll(origin, -up, hits, reach, kDefaultRaycastLayers, false);
+  for (const RaycastHit& h : hits) {
+    if (h.rigidbody && (h.rigidbody == body_ || !h.rigidbody->isKinematic)) continue;
     hit = h;
     return true;
   }

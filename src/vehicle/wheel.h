@@ -120,6 +120,7 @@ class Wheel : public Behaviour {
   bool PolicePaused() const;
   void Simulate(float dt);
   bool FindGround(RaycastHit& hit, bool& ramp, bool& seesaw);
+  bool FindReplayGround(const Vector3& origin, float reach, RaycastHit& hit);
   void BreakBox(GameObject& box);
   void OnGround(const RaycastHit& hit, bool seesaw, float dt);
   void InAir(float dt);
@@ -131,6 +132,7 @@ class Wheel : public Behaviour {
   Rigidbody* body_ = nullptr;
   CarController* car_ = nullptr;
   CarController* policeControl_ = nullptr;
+  bool replaying_ = false;  // on a race opponent: it rides on the course and moves nothing
   CarHealthHandler* policeHealth_ = nullptr;
   SkidMarks* skid_ = nullptr;
   BoxShatterer* collisionHandler_ = nullptr;

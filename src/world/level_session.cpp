@@ -12,15 +12,18 @@
 #include "platform/scene/world.h"
 #include "platform/storage/log.h"
 #include "platform/time/time.h"
+#include "platform/ui/widgets.h"
 #include "vehicle/car_health_handler.h"
 #include "vehicle/drivetrain.h"
 #include "vehicle/level_run.h"
 #include "world/autopilot.h"
-#include "world/placeholder_menu.h"
 
 namespace zx {
 
 namespace {
+
+// The button in the menu's garage area that starts the current level.
+constexpr const char* kGaragePlay = "GaragePlay";
 
 // Without the result screens a finished run is scored the way the success screen scores it.
 struct ScoringScreens : LevelResultScreens {
@@ -110,10 +113,11 @@ void LevelSession::BeforeFrame(World& world) {
     if (scene > 1) AttachDriver(world);
   }
   if (autopilot && scene == 1 && !pressedPlay_) {
-    // The driver in the menu presses Play, as a player would.
-    if (auto* menu = world.FindObjectOfType<PlaceholderMenu>()) {
+    // The driver in the menu presses the garage's Play, as a player would, once it is up.
+    GameObject* play = world.Find(kGaragePlay);
+    if (auto* button = play ? play->GetComponent<Button>() : nullptr; button && button->Interactive()) {
       pressedPlay_ = true;
-      menu->PlayCurrentLevel();
+      button->onClick.Invoke();
     }
   }
   if (!autopilot || scene <= 1) return;

@@ -9,7 +9,6 @@
 #include "world/course/course_scene.h"
 #include "world/course_props.h"
 #include "world/course_sky.h"
-#include "world/placeholder_menu.h"
 
 namespace zx {
 
@@ -42,7 +41,6 @@ void RegisterWorldTypes() {
   TypeRegistry::Register<CourseSeesaw>();
   TypeRegistry::Register<CourseSky>();
   TypeRegistry::Register<Autopilot>();
-  TypeRegistry::Register<PlaceholderMenu>();
   TypeRegistry::Register<LoadingScreen>();
   TypeRegistry::Register<LevelLoader>();
   course::RegisterCourseMeshes();

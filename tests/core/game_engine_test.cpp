@@ -192,14 +192,15 @@ TEST_F(GameEngineTest, UpgradeTutorialIsSkippedForAPlayerWhoCannotUseIt) {
   EXPECT_EQ(Prefs::GetInt("UpgradeTutorial"), 1);
 }
 
-TEST_F(GameEngineTest, UpgradeTutorialWaitsForItsTabAndHalfASecond) {
+TEST_F(GameEngineTest, UpgradeTutorialWaitsForTheGarageAreaAndHalfASecond) {
   EnterScene("MainMenu");
   player().coins = 61;
   world->CreateObject("TutorialCanvas");
   world->CreateObject("ControlCanvas");
+  engine().activeMainMenuItem = static_cast<int32_t>(MenuItems::Levels);
   Frame();
   EXPECT_FALSE(engine().startingTutorial);
-  engine().activeMainMenuItem = 2;
+  engine().activeMainMenuItem = static_cast<int32_t>(MenuItems::Garage);
   Frame();
   EXPECT_TRUE(engine().startingTutorial);
   for (int i = 0; i < 40; ++i) Frame();
@@ -212,7 +213,7 @@ TEST_F(GameEngineTest, ArenaTutorialGivesANoteToAPlayerWithoutAny) {
   player().notes = 0;
   world->CreateObject("TutorialCanvas");
   world->CreateObject("ControlCanvas");
-  engine().activeMainMenuItem = 3;
+  engine().activeMainMenuItem = static_cast<int32_t>(MenuItems::Online);
   for (int i = 0; i < 40; ++i) Frame();
   EXPECT_EQ(player().notes, 1);
   EXPECT_TRUE(GameData::data->mSettings->arenaTutorialShown);

@@ -9,6 +9,7 @@
 #include "core/game_data.h"
 #include "core/game_engine.h"
 #include "levels/level_data_manager.h"
+#include "opponents/register.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene_file.h"
@@ -41,6 +42,7 @@ class AppearanceTest : public ::testing::Test {
   void SetUp() override {
     log::SetQuiet(true);
     RegisterCarTypes();
+    RegisterOpponentTypes();  // the opponent car's ghost look
     paths::SetFolders({dir.path() / "data", dir.path() / "config", dir.path() / "state"});
     std::filesystem::create_directories(dir.path() / "data");
     Prefs::Open(dir.path() / "config" / "prefs.json");

@@ -19,6 +19,7 @@
 #include "platform/storage/log.h"
 #include "platform/storage/paths.h"
 #include "platform/time/time.h"
+#include "platform/ui/widgets.h"
 #include "playerdata/player_data_manager.h"
 #include "support/test_support.h"
 #include "world/autopilot.h"
@@ -149,9 +150,9 @@ TEST_F(LevelSceneTest, PlayInTheMenuGoesToTheCurrentLevelsOwnThemeScene) {
   ASSERT_TRUE(world->Scenes().LoadNow("LoadingScene").ok());
   ASSERT_TRUE(FramesUntilScene("MainMenu"));
   levels().CurrentLevel = 5;
-  GameObject* menu = world->Find("Menu");
-  ASSERT_NE(menu, nullptr);
-  menu->SendMessage("PlayCurrentLevel");
+  GameObject* play = world->Find("GaragePlay");
+  ASSERT_NE(play, nullptr);
+  play->GetComponent<Button>()->onClick.Invoke();
   ASSERT_TRUE(FramesUntilScene("_Scenes/Theme01"));
   EXPECT_EQ(engine().currentSceneToLoad, 2);
   EXPECT_EQ(Autopilot::LevelCourse()->name, "arizona/level05");

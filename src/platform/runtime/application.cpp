@@ -108,6 +108,8 @@ bool SaveScreenshot(const std::filesystem::path& file, const Window& window) {
 
 void RequestQuit() { gQuit = true; }
 
+bool QuitRequested() { return gQuit; }
+
 StartingDisplay StartingDisplayFor(const RunOptions& o) {
   StartingDisplay start{o.window, {}};
   WindowOptions& w = start.window;

@@ -50,6 +50,8 @@ int RunGame(const RunOptions& options);
 
 // Ends the loop at the end of the current frame (quit from game code).
 void RequestQuit();
+// Whether the loop ends after this frame (a quit request or a signal).
+bool QuitRequested();
 
 // The window a run opens and the display settings it starts with: the stored settings with the
 // command line's choices over them. A headless run has no display to set up and takes its

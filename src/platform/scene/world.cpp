@@ -461,7 +461,7 @@ void World::RunFixedStep() {
   t.inFixedStep = true;
   t.fixedNow += t.fixedDeltaTime;
   ForEachLive(fixedUpdaters_, [](Component& c) { c.FixedUpdate(); });
-  for (const RunningSystem& s : orderedSystems_) s.system->FixedStep(t.fixedDeltaTime);
+  for (const RunningSystem& s : std::vector<RunningSystem>(orderedSystems_)) s.system->FixedStep(t.fixedDeltaTime);
   t.inFixedStep = false;
 }
 
@@ -470,6 +470,7 @@ namespace {
 constexpr SystemKind kFrameSystems[] = {
     SystemKind::Physics,    // fixed steps only
     SystemKind::Interface,  // pointers before Update, layout after LateUpdate
+    SystemKind::Navigation,  // keys and gamepad move the focus once the pointers are routed
     SystemKind::Particles,  // after LateUpdate, with the scaled frame time
     SystemKind::Tweens,     // after LateUpdate
     SystemKind::Audio,      // after LateUpdate, once cameras and tweens have moved
@@ -481,7 +482,8 @@ constexpr bool ListedOnce(SystemKind kind) {
   return n == 1;
 }
 static_assert(ListedOnce(SystemKind::Physics) && ListedOnce(SystemKind::Interface) &&
-              ListedOnce(SystemKind::Particles) && ListedOnce(SystemKind::Tweens) && ListedOnce(SystemKind::Audio));
+              ListedOnce(SystemKind::Navigation) && ListedOnce(SystemKind::Particles) &&
+              ListedOnce(SystemKind::Tweens) && ListedOnce(SystemKind::Audio));
 
 int FrameRank(SystemKind kind) {
   auto it = std::find(std::begin(kFrameSystems), std::end(kFrameSystems), kind);
@@ -507,7 +509,7 @@ void World::AddSystem(std::type_index type, SystemKind kind, std::unique_ptr<Wor
 //                    behaviours' FixedUpdate, then the systems' FixedStep (physics steps the
 //                    bodies and then delivers contacts and triggers)
 //   BeforeUpdate     systems: the interface routes pointers, so a press reaches Update in the
-//                    frame it happens
+//                    frame it happens, then navigation moves the focus and presses by keys
 //   Update           behaviours
 //   routines         owner by owner, in attach order
 //   LateUpdate       behaviours (cameras follow what Update moved)
@@ -546,11 +548,13 @@ void World::Frame(float unscaledDelta) {
   t.now += t.deltaTime;
 
   RunStarts();
-  for (const RunningSystem& s : orderedSystems_) s.system->BeforeUpdate();
+  // Over copies: a system may come into being inside another's pass (the first tween of a
+  // button pressed there); it joins from the next pass.
+  for (const RunningSystem& s : std::vector<RunningSystem>(orderedSystems_)) s.system->BeforeUpdate();
   ForEachLive(updaters_, [](Component& c) { c.Update(); });
   TickRoutines();
   ForEachLive(lateUpdaters_, [](Component& c) { c.LateUpdate(); });
-  for (const RunningSystem& s : orderedSystems_) s.system->AfterLateUpdate();
+  for (const RunningSystem& s : std::vector<RunningSystem>(orderedSystems_)) s.system->AfterLateUpdate();
 
   ProcessDelayedDestroys();
   Collect();

@@ -16,7 +16,7 @@ class SceneManager;
 
 // The engine services that take part in the frame. Each names itself with one of these
 // (`static constexpr SystemKind kKind`); the order they run in is the table by World::Frame.
-enum class SystemKind { Physics, Interface, Particles, Tweens, Audio };
+enum class SystemKind { Physics, Interface, Navigation, Particles, Tweens, Audio };
 
 // An engine service that takes part in the frame (physics, tweens, UI, audio...).
 class WorldSystem {

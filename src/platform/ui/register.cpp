@@ -2,6 +2,7 @@
 
 #include "platform/ui/animator.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/widgets.h"
 
@@ -22,6 +23,7 @@ void RegisterUiTypes() {
   TypeRegistry::Register<VerticalLayoutGroup>();
   TypeRegistry::Register<GridLayoutGroup>();
   TypeRegistry::Register<Animator>();
+  TypeRegistry::Register<FocusFirst>();
 }
 
 }  // namespace zx

@@ -7,6 +7,7 @@
 #include "platform/render/renderer.h"
 #include "platform/services/app_info.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/ui_renderer.h"
@@ -255,6 +256,7 @@ void UiSystem::BeforeUpdate() {
 
 void InstallUi(World& world, Renderer& renderer) {
   world.GetSystem<UiSystem>();
+  world.GetSystem<FocusNavigation>();
   // The batch is kept so each frame refills the same storage.
   struct Overlay {
     UiRenderer renderer;

@@ -14,6 +14,7 @@ namespace zx {
 
 void Selectable::Describe(TypeBuilder<Selectable>& t) {
   t.Field("interactable", &Selectable::interactable)
+      .Field("navigable", &Selectable::navigable)
       .Field("targetGraphic", &Selectable::targetGraphic)
       .Field("normalColor", &Selectable::normalColor)
       .Field("highlightedColor", &Selectable::highlightedColor)

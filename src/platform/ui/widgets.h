@@ -38,6 +38,8 @@ class Selectable : public Component, public PointerHandler {
   ZX_COMPONENT(Selectable, Component)
  public:
   bool interactable = true;
+  // Keyboard and gamepad navigation may put its ring here (the driving pedals opt out).
+  bool navigable = true;
   Ref<Graphic> targetGraphic;
   Color normalColor = Color::White();
   Color highlightedColor = Color(0.96f, 0.96f, 0.96f, 1);

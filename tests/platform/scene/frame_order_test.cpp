@@ -23,6 +23,7 @@ class Recorder : public WorldSystem {
     switch (K) {
       case SystemKind::Physics: return "physics";
       case SystemKind::Interface: return "interface";
+      case SystemKind::Navigation: return "navigation";
       case SystemKind::Particles: return "particles";
       case SystemKind::Tweens: return "tweens";
       case SystemKind::Audio: return "audio";
@@ -46,6 +47,7 @@ void Add(World& world, char which) {
   switch (which) {
     case 'p': world.GetSystem<Recorder<SystemKind::Physics>>(); break;
     case 'i': world.GetSystem<Recorder<SystemKind::Interface>>(); break;
+    case 'n': world.GetSystem<Recorder<SystemKind::Navigation>>(); break;
     case 'r': world.GetSystem<Recorder<SystemKind::Particles>>(); break;
     case 't': world.GetSystem<Recorder<SystemKind::Tweens>>(); break;
     case 'a': world.GetSystem<Recorder<SystemKind::Audio>>(); break;
@@ -59,8 +61,8 @@ std::vector<std::string> Phase(const std::string& phase, const std::vector<std::
 }
 
 TEST(FrameOrder, SystemsRunInTheTablesOrderWhateverTheyWereCreatedIn) {
-  const std::vector<std::string> all = {"physics", "interface", "particles", "tweens", "audio"};
-  for (const std::string created : {"pirta", "atrip", "taipr", "riapt"}) {
+  const std::vector<std::string> all = {"physics", "interface", "navigation", "particles", "tweens", "audio"};
+  for (const std::string created : {"pinrta", "atnrip", "taiprn", "nriapt"}) {
     World world;
     world.CreateObject("B")->AddComponent<Hooks>();
     for (char c : created) Add(world, c);

@@ -2,6 +2,7 @@
 // a walk over every component stay.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,38 @@ TEST_F(HooksTest, HierarchyRevisionChangesWithTheTreeAndNotOtherwise) {
   r = world.HierarchyRevision();
   world.Destroy(c);
   EXPECT_NE(world.HierarchyRevision(), r);
+}
+
+// Systems that bring further systems into being from inside their own passes.
+struct LateSystem : WorldSystem {
+  static constexpr SystemKind kKind = SystemKind::Audio;
+  void BeforeUpdate() override { Calls().push_back("late.Before"); }
+};
+template <int N>
+struct MakingSystem : WorldSystem {
+  static constexpr SystemKind kKind = SystemKind::Interface;
+  void FixedStep(float) override { Make(); }
+  void BeforeUpdate() override { Make(); }
+  void AfterLateUpdate() override { Make(); }
+  void Make() {
+    if (made) return;
+    made = true;
+    // Enough new systems that the world's list has to grow while it is walked.
+    World::Current()->GetSystem<MakingSystem<N + 1>>();
+  }
+  bool made = false;
+};
+template <>
+struct MakingSystem<6> : WorldSystem {
+  static constexpr SystemKind kKind = SystemKind::Interface;
+};
+
+TEST_F(HooksTest, ASystemMadeInsideAnotherSystemsPassJoinsTheNextPass) {
+  world.GetSystem<MakingSystem<0>>();
+  world.GetSystem<LateSystem>();
+  for (int i = 0; i < 4; ++i) world.Frame(0.02f);
+  EXPECT_NE(world.FindSystem<MakingSystem<6>>(), nullptr);
+  EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "late.Before"), 4);
 }
 
 }  // namespace

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/scene/component.h"
+#include "platform/scene/game_object.h"
+
+namespace zx {
+
+class ControlCanvasHandler;
+class ExitScript;
+class MainMenuCamera;
+class Text;
+
+// The menu scene's start: a first-time player goes straight into the first level; everyone
+// else lands in the garage with the tab strip on the area the last screen asked for. The title
+// screen (logo, Play, Settings, Info, Quit) comes back when the player leaves the garage.
+class MainMenuHandler : public Behaviour {
+  ZX_COMPONENT(MainMenuHandler, Behaviour)
+ public:
+  Ref<GameObject> canvas;        // the title screen
+  Ref<GameObject> GarageCanvas;  // the garage with the menu's areas
+  Ref<GameObject> playButton;
+  Ref<GameObject> settingsButton;
+  Ref<GameObject> infoButton;
+  Ref<GameObject> quitButton;
+  Ref<GameObject> gameLogo;
+  bool startAsMonsterBusGarage = false;
+  Ref<GameObject> ControlObj;
+  Ref<ControlCanvasHandler> theControlCanvasHandler;
+  Ref<MainMenuCamera> camMain;
+  // The settings screen the Settings buttons open.
+  Ref<GameObject> settingsCanvas;
+
+  static constexpr float kAreaDelay = 0.1f;
+  static constexpr float kTallCarDelay = 0.5f;
+  static constexpr float kSlideSeconds = 1;
+
+  static void Describe(TypeBuilder<MainMenuHandler>& t);
+  void Awake() override;
+  void OnEnable() override;
+  void Start() override;
+
+  void PlayPressed();
+  void BackPressedFromGarage();
+  // The title screen's widgets drop in from above.
+  void MoveButtons();
+  void SettingsPressed();
+
+ private:
+  Routine SelectAreaSoon();
+  Routine EaseOutForTallCars();
+  struct Slide {
+    Ref<GameObject> widget;
+    float above;  // of the screen height
+    float delay;
+    Vector2 rest;
+  };
+  std::vector<Slide> slides_;
+};
+
+// The garage area until the garage screen exists: the selected car on its stand, the player's
+// name above it and Play, which starts the current level or goes back to the level the player
+// left for the garage.
+class GarageStandIn : public Behaviour {
+  ZX_COMPONENT(GarageStandIn, Behaviour)
+ public:
+  Ref<GameObject> canvas;  // what opening the garage shows; this object when unset
+  Ref<Text> levelText;     // the level Play starts
+  Ref<GameObject> exitCanvas;
+
+  static void Describe(TypeBuilder<GarageStandIn>& t);
+  void Awake() override;
+  void Update() override;
+
+  void OpenGarage();
+  void DismisGarage();
+  // `toStage`: back to the level left for the garage, when there is one.
+  void PlayPressed(bool toStage);
+
+ private:
+  ExitScript* Exit() const;
+  std::string shownTitle_;
+};
+
+}  // namespace zx
