@@ -80,6 +80,7 @@ std::string HelpText() {
          "                      decided and its result screen has come to rest\n"
          "  --ui-script FILE    drive the screens from FILE, one command a line (see the README);\n"
          "                      the run ends when the script does\n"
+         "  --autopilot=careless  a driver who only holds the gas, from the first frame to the end\n"
          "  --data-dir DIR      save folder (default $XDG_DATA_HOME/zentrax)\n"
          "  --config-dir DIR    settings folder (default $XDG_CONFIG_HOME/zentrax)\n"
          "  --size WxH          window size, each side 64 to 16384 (default: the one chosen in the\n"
@@ -176,8 +177,11 @@ Result<CliOptions> ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--ui-script") {
       if (!value(v) || v.empty()) return fail("--ui-script needs a file name");
       o.uiScript = v;
-    } else if (a == "--autopilot") {
+        } else if (a == "--autopilot" || a == "--autopilot=careless") {
       o.autopilot = true;
+      o.careless = a != "--autopilot";
+    } else if (a.rfind("--autopilot=", 0) == 0) {
+      return R::Fail("--autopilot takes no value or =careless, not " + a.substr(12));
     } else if (a == "--verbose") {
       o.verbose = true;
     } else if (a == "--data-dir") {

@@ -16,6 +16,7 @@ struct CliOptions {
   std::string report;  // --report FILE: the run's result as one JSON object
   std::string level;   // --level THEME:N, checked by the parser
   bool autopilot = false;
+  bool careless = false;  // --autopilot=careless: the driver only holds the gas
   bool verbose = false;  // --verbose: debug lines in the log too
   std::string dumpSave;  // --dump-save FILE: print the save file as JSON and exit
   std::string ghost;        // --ghost FILE: race this drive file on its level

@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
   auto session = std::make_shared<zx::LevelSession>();
   session->autopilot = cli.autopilot;
   session->endWhenDecided = !script;
+  session->careless = cli.careless;
   if (!cli.level.empty()) session->level = zx::ParseLevelChoice(cli.level).value();
   if (!cli.ghost.empty()) {
     auto raced = zx::app::RaceGhostFile(cli.ghost, cli.level);

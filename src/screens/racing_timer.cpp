@@ -28,25 +28,27 @@ std::string RacingTimer::Format(float seconds) {
 
 void RacingTimer::Start() {
   if (run::ActiveSceneIndex() <= 1) return;
+  inLevel_ = true;
   if (GameEngine* engine = run::Engine()) engine->secondsSinceRaceStart = 0;
-  StartRoutine(InitSoon());
 }
 
-Routine RacingTimer::InitSoon() {
-  co_await WaitSeconds{0.5f};
-  Init();
-}
-
+// A one-off look a moment after the start found no car when the HUD was hidden then (a hidden
+// object's routines stop), and the clock stayed empty for the whole run.
 void RacingTimer::Init() {
-  raceOpponent = LastActiveWithTag(gameObject().world(), "raceopponent");
-  theDriver = LastActiveWithTag(gameObject().world(), "car");
+  World& world = gameObject().world();
+  if (searchedAt_ == world.HierarchyRevision()) return;
+  searchedAt_ = world.HierarchyRevision();
+  raceOpponent = LastActiveWithTag(world, "raceopponent");
+  theDriver = LastActiveWithTag(world, "car");
   if (!theDriver || !timerText) return;
   timerText->SetEnabled(true);
-  theTime = 0;
-  timerText->text = Format(0);
+  GameEngine* engine = run::Engine();
+  theTime = engine ? engine->secondsSinceRaceStart : 0.0f;
+  timerText->text = Format(theTime);
 }
 
 void RacingTimer::Update() {
+  if (inLevel_ && (!theDriver || !theDriver->ActiveInHierarchy())) Init();
   GameEngine* engine = run::Engine();
   if (!timerText || !timerText->Enabled() || !engine) return;
   if (engine->secondsSinceRaceStart == theTime) return;

@@ -7,7 +7,8 @@ namespace zx {
 
 class Text;
 
-// The race clock on the HUD, shown once the level has a driver.
+// The race clock on the HUD, shown once the level has a driver. It keeps looking until one
+// drives: on a level that tours the course first the HUD is hidden until the car is placed.
 class RacingTimer : public Behaviour {
   ZX_COMPONENT(RacingTimer, Behaviour)
  public:
@@ -24,8 +25,9 @@ class RacingTimer : public Behaviour {
   static std::string Format(float seconds);
 
  private:
-  Routine InitSoon();
   void Init();
+  bool inLevel_ = false;
+  uint64_t searchedAt_ = ~uint64_t{0};  // the world's hierarchy revision at the last look for a driver
 };
 
 }  // namespace zx

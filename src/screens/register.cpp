@@ -1,5 +1,6 @@
 #include "screens/register.h"
 
+#include "screens/checkpoint_text.h"
 #include "screens/game_canvas_manager.h"
 #include "screens/hud_labels.h"
 #include "screens/hud_sprites.h"
@@ -52,6 +53,7 @@ void RegisterScreenTypes() {
   TypeRegistry::Register<SettingsScript>();
   TypeRegistry::Register<SettingsOldScript>();
   TypeRegistry::Register<DisplayOptions>();
+  TypeRegistry::Register<CheckpointTextScript>();
   screens::PutHudSprites();
   screens::PutMenuIcons();
 }

@@ -8,6 +8,7 @@
 #include "platform/scene/transform.h"
 #include "platform/scene/world.h"
 #include "platform/time/time.h"
+#include "platform/ui/animator.h"
 #include "vehicle/car_health_handler.h"
 #include "vehicle/drivetrain.h"
 #include "vehicle/level_run.h"
@@ -158,6 +159,9 @@ void CarController::PlayerKeys(bool& accel, bool& brake) {
   bool brakeKey = Input::GetActionOnDevice(Action::Brake);
   accel = gasKey || nitro;
   brake = brakeKey;
+  // A pedal key held while the car could not move yet (the tour of the course, a hidden
+  // HUD) starts the race as soon as it can, not only a press seen by the on-screen pedals.
+  if ((gasKey || brakeKey) && !run::InArena() && !run::InRacingLevel()) StartRaceIfNeeded();
   if (drivetrain_ && run::RaceStarted()) {
     drivetrain_->userForward = accel;
     drivetrain_->userBackward = brake;
@@ -269,7 +273,9 @@ void CarController::OnTriggerEnter(Collider& other) {
   if (o.CompareTag("holdthegas")) ++dragZoneContacts_;
   if (o.CompareTag("holdthegas") && body_) body_->drag = 1.5f;
   if (o.CompareTag("trainpass")) {
-    for (GameObject* train : gameObject().world().FindAllWithTag("train")) train->SendMessage("Door Open");
+    for (GameObject* train : gameObject().world().FindAllWithTag("train")) {
+      if (auto* doors = train->GetComponentInChildren<Animator>()) doors->Play("Door Open");
+    }
   }
   if (!o.CompareTag("elevatorTrigger")) return;
   ++colliderCount;

@@ -21,6 +21,12 @@ namespace {
 // |z of the rotation quaternion| in the units the roof tests were tuned in.
 float RoofMeasure(const Quaternion& q) { return std::fabs(q.z * 57.29578f); }
 
+// The object hit, or the body it belongs to: a tag on a train or a barrel counts for all its parts.
+bool OtherTagged(const Collision& collision, std::string_view tag) {
+  if (collision.gameObject && collision.gameObject->CompareTag(tag)) return true;
+  return collision.rigidbody && collision.rigidbody->gameObject().CompareTag(tag);
+}
+
 bool ShowingSuccess() { return LevelResultScreens::current && LevelResultScreens::current->SucceededCanvasVisible(); }
 bool ShowingFailure() { return LevelResultScreens::current && LevelResultScreens::current->FailedCanvasVisible(); }
 
@@ -152,8 +158,7 @@ void CarHealthHandler::OnCollisionEnter(const Collision& collision) {
 }
 
 void CarHealthHandler::PoliceCollision(const Collision& collision) {
-  GameObject* other = collision.gameObject;
-  if (!other || !(other->CompareTag("train") || other->CompareTag("explodingbarrel"))) return;
+  if (!OtherTagged(collision, "train") && !OtherTagged(collision, "explodingbarrel")) return;
   if (body_) body_->constraints = RigidbodyConstraints::None;
   if (carHealth > 0) Wreck(true);
 }
@@ -167,18 +172,18 @@ void CarHealthHandler::PlayerCollision(const Collision& collision) {
       float z = RoofMeasure(transform().Rotation());
       bool roofAngle = z > 37.0f && z < 41.0f;
       bool bigWheelWouldTouch = car_ && car_->WouldBiggerWheelBeOnGround();
-      if (roofHit && roofAngle && !bigWheelWouldTouch && other && !other->CompareTag("ramp")) {
+      if (roofHit && roofAngle && !bigWheelWouldTouch && other && !OtherTagged(collision, "ramp")) {
         if (body_) body_->constraints = RigidbodyConstraints::None;
         crash = true;
       }
       if (!other) continue;
-      if (other->CompareTag("explodingbarrel")) {
+      if (OtherTagged(collision, "explodingbarrel")) {
         if (collision.collider) collision.collider->SetEnabled(false);
         crash = explosionCrash = true;
-      } else if (other->CompareTag("train")) {
+      } else if (OtherTagged(collision, "train")) {
         if (body_) body_->constraints = RigidbodyConstraints::None;
         crash = true;
-      } else if (other->CompareTag("outofbounds")) {
+      } else if (OtherTagged(collision, "outofbounds")) {
         crash = true;
       }
     }

@@ -219,6 +219,12 @@ void Drivetrain::Shift() {
   if (!automatic) return;
   gear = drive::NextAutomaticGear({gear, static_cast<int>(gearRatios.size()), rpm, minRPM, maxRPM, throttleInput,
                                    userForward, userBackward});
+  // Gas in neutral puts the car in gear. Left to the revs, a tap on the brake at speed (down
+  // through neutral into reverse and back) stranded it there: an engine whose torque fades
+  // before the top revs never reaches the shift point without a load.
+  bool neutral = gear >= 0 && gear < static_cast<int>(gearRatios.size()) &&
+                 std::fabs(gearRatios[static_cast<size_t>(gear)] * finalDriveRatio) < 0.01f;
+  if (userForward && neutral && gear + 1 < static_cast<int>(gearRatios.size())) ++gear;
   rpm = std::min(rpm, maxRPM);
 }
 

@@ -23,7 +23,7 @@ std::shared_ptr<const course::Course>& LevelCourseSlot() {
   return c;
 }
 
-constexpr float kLookAhead = 60;    // m of course the driver reads ahead
+constexpr float kLookAhead = 300;   // m of course the driver reads ahead
 constexpr float kPitchBand = 4;     // degrees of error left alone in the air
 
 }  // namespace
@@ -35,9 +35,11 @@ void Autopilot::Describe(TypeBuilder<Autopilot>& t) {
   t.Field("layout", &Autopilot::layout)
       .Field("braking", &Autopilot::braking)
       .Field("speedBand", &Autopilot::speedBand)
+      .Field("launchBand", &Autopilot::launchBand)
       .Field("pitchGain", &Autopilot::pitchGain)
       .Field("spinGain", &Autopilot::spinGain)
-      .Field("enabledDriving", &Autopilot::enabledDriving);
+      .Field("enabledDriving", &Autopilot::enabledDriving)
+      .Field("careless", &Autopilot::careless);
 }
 
 void Autopilot::Start() {
@@ -82,12 +84,14 @@ float Autopilot::WantedSpeed(float x, float speed) const {
   if (!course_) return 0;
   float wanted = course_->LineSpeedAt(x);
   float reach = std::min(kLookAhead, speed * speed / (2 * braking) + 5);
-  for (float dx = 1; dx <= reach; dx += 1) {
-    // Nothing after a loop matters before it: the loop needs all the speed there is.
-    if (course_->ManoeuvreAt(x + dx) == course::Manoeuvre::Loop) break;
-    float later = course_->LineSpeedAt(x + dx);
-    if (later >= wanted) continue;
-    wanted = std::min(wanted, std::sqrt(later * later + 2 * braking * dx));
+  auto first = std::upper_bound(course_->line.begin(), course_->line.end(), x,
+                                [](float v, const course::LinePoint& p) { return v < p.x; });
+  for (auto it = first; it != course_->line.end() && it->x - x <= reach; ++it) {
+    // Nothing past the finish line or after a loop matters before them: the loop needs all
+    // the speed there is, and the clock stops at the line.
+    if (it->x > course_->finishX || it->what == course::Manoeuvre::Loop) break;
+    if (it->speed >= wanted) continue;
+    wanted = std::min(wanted, std::sqrt(it->speed * it->speed + 2 * braking * (it->x - x)));
   }
   return wanted;
 }
@@ -100,12 +104,12 @@ float Autopilot::SlopeAt(float x, float y) const {
 
 // Where the flight meets the road, and the road's slope there.
 float Autopilot::LandingSlope(const Vector3& p, const Vector3& v) const {
-  const float g = 9.81f;
-  for (float t = 0.05f; t < 4; t += 0.05f) {
-    float x = p.x + v.x * t;
-    float yy = p.y + v.y * t - 0.5f * g * t * t;
+  course::FlightState s{p.x, p.y, v.x, v.y};
+  for (int i = 0; i < 200; ++i) {
     float ground = 0;
-    if (course_->SurfaceBelow(x, yy + 3, ground) && yy - 0.8f <= ground) return SlopeAt(x, ground + 0.5f);
+    bool road = course_->SurfaceBelow(s.x, s.y + 3, ground);
+    if (road && s.y - 0.8f <= ground) return SlopeAt(s.x, ground + 0.5f);
+    s = course::FlightStep(s, road ? s.y - ground : 20.0f);
   }
   return 0;
 }
@@ -120,8 +124,21 @@ bool Autopilot::LiftHold(float x, float y) {
   return false;
 }
 
+// Carried along by what it stands in (a cable car): braking against a moving floor would only
+// slide the car back.
+bool Autopilot::RidingAlong(const Vector3& v) const {
+  if (!controller_->inElevator || !car_->transform().Parent()) return false;
+  Rigidbody* ride = car_->transform().Parent()->gameObject().GetComponent<Rigidbody>();
+  return ride && std::fabs(ride->Velocity().x - v.x) < 0.5f && std::fabs(ride->Velocity().x) > 0.2f;
+}
+
 void Autopilot::FixedUpdate() {
-  if (!enabledDriving || !course_ || !FindCar()) return;
+  if (!enabledDriving) return;
+  if (careless) {
+    Press(true, false, false, false);
+    return;
+  }
+  if (!course_ || !FindCar()) return;
   GameEngine* engine = run::Engine();
   if (engine && (engine->failreason != FailReason::ENone || engine->levelFinished)) {
     Press(false, false, false, false);
@@ -150,12 +167,15 @@ void Autopilot::FixedUpdate() {
     }
     if (onDeck) wanted = 0;
   }
-  // Err on the quick side: a flight planned for a speed tolerates a little more, not less.
+  // A little too fast it lets the car roll: a tap on the brakes takes a tenth of the speed
+  // and the gas takes a second to come back. Before a take-off the flight needs the speed
+  // it was planned for, so there it taps the brakes sooner.
   gas_ = speed < wanted;
-  brake_ = speed > wanted + speedBand && speed > 0.3f;
+  float band = what == course::Manoeuvre::Launch ? launchBand : speedBand;
+  brake_ = speed > wanted + band && speed > 0.3f;
   if (wanted <= 0.01f) {
     gas_ = false;
-    brake_ = speed > 0.2f;
+    brake_ = speed > 0.2f && !RidingAlong(v);
   }
   bool flipForward = false, flipBackward = false;
   if (!grounded) {

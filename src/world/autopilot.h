@@ -14,18 +14,24 @@ class CarController;
 
 // A driver that plays the level through the same actions a player presses (gas, brake, the
 // two flips), from what a player sees: the car's pose, speed and ground contact and
-// the course ahead. It holds the speed the course asks for, brakes early for slow parts,
-// waits on lifts and levels the car in the air to the slope it will land on.
+// the course ahead. On plain road it keeps the gas down; it slows only where a piece asks for
+// less (the speed a kicker's flight is planned for, a crest, a hollow, a seesaw, a lift),
+// braking as late as it can, waits on lifts and levels the car in the air to the slope it
+// will land on.
 class Autopilot : public Behaviour {
   ZX_COMPONENT(Autopilot, Behaviour)
  public:
   // The layout being driven; empty for the one the level loaded.
   std::string layout;
   float braking = 5;         // m/s² the driver counts on when it slows for what is ahead
-  float speedBand = 0.6f;    // m/s around the wanted speed where it neither brakes nor accelerates
+  float speedBand = 2;       // m/s over the wanted speed it rolls before it brakes
+  float launchBand = 0.5f;   // the same before a take-off
   float pitchGain = 0.08f;   // per degree of pitch error
   float spinGain = 0.015f;   // per degree/s of pitch rate
   bool enabledDriving = true;
+  // Holds the gas from the first frame to the end and presses nothing else: a player who has
+  // not learned the course. Goal times are checked against it.
+  bool careless = false;
 
   static void Describe(TypeBuilder<Autopilot>& t);
   void Start() override;
@@ -47,6 +53,7 @@ class Autopilot : public Behaviour {
   float LandingSlope(const Vector3& p, const Vector3& v) const;
   float SlopeAt(float x, float y) const;
   bool LiftHold(float x, float y);
+  bool RidingAlong(const Vector3& v) const;
 
   std::shared_ptr<const course::Course> course_;
   Rigidbody* body_ = nullptr;

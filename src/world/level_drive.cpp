@@ -33,6 +33,7 @@ nlohmann::json DriveLevel(const LevelDriveOptions& options) {
     LevelSession session;
     session.level = options.level;
     session.autopilot = true;
+    session.careless = options.careless;
     session.Begin(*world);
     const int64_t frames = static_cast<int64_t>(options.maxSeconds * 60);
     int64_t frame = 0, decidedAt = -1;

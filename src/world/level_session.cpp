@@ -17,6 +17,7 @@
 #include "vehicle/drivetrain.h"
 #include "vehicle/level_run.h"
 #include "world/autopilot.h"
+#include "world/course/course_scene.h"
 
 namespace zx {
 
@@ -70,6 +71,9 @@ Result<LevelChoice> ParseLevelChoice(const std::string& text) {
   auto [end, ec] = std::from_chars(first, last, c.level);
   if (ec != std::errc() || end != last || first == last) return R::Fail("the level number in '" + text + "' is not a whole number");
   if (Status s = CheckLevelPlayable(c.theme, c.level); !s) return R::Fail(s.error());
+  // A layout that does not build would show an empty level: refuse it like a missing one.
+  const CatalogueLevel* entry = LevelCatalogue::Shared().value().Level(c.theme, c.level);
+  if (auto course = course::LoadLayout(entry->layout); !course) return R::Fail(text + " cannot be played: " + course.error());
   return c;
 }
 
@@ -101,7 +105,7 @@ void LevelSession::Begin(World& world) {
 
 void LevelSession::AttachDriver(World& world) {
   if (!autopilot || world.FindObjectOfType<Autopilot>()) return;
-  world.CreateObject("Autopilot")->AddComponent<Autopilot>();
+  world.CreateObject("Autopilot")->AddComponent<Autopilot>()->careless = careless;
 }
 
 void LevelSession::BeforeFrame(World& world) {
@@ -124,6 +128,8 @@ void LevelSession::BeforeFrame(World& world) {
   GameEngine* engine = run::Engine();
   CarHealthHandler* car = Car(world);
   if (!engine || !car) return;
+  // A car that waits out the tour of the course is not stuck.
+  if (engine->disableCarControl) stillSince_ = Time::Now();
   bool decided = car->reachedGoal || engine->failreason != FailReason::ENone ||
                  engine->secondsSinceRaceStart > limitSeconds || Stuck(car->transform().Position());
   if (decided && decidedAt_ < 0) decidedAt_ = Time::Now();

@@ -30,6 +30,7 @@ class LevelSession {
   std::optional<LevelChoice> level;
   bool autopilot = false;
   bool endWhenDecided = true;  // off while something else (a UI script) decides when the run ends
+  bool careless = false;       // the built-in driver only holds the gas
   float lingerSeconds = 1.5f;  // after the finish or the failure, at the least
   float settleLimitSeconds = 10;  // past the linger, a result screen that never rests ends the run anyway
   float limitSeconds = 240;    // a driver that is stuck gives up after this much race time

@@ -7,8 +7,10 @@
 #include "world/coins.h"
 #include "world/course/course_meshes.h"
 #include "world/course/course_scene.h"
+#include "world/course/scene_course.h"
 #include "world/course_props.h"
 #include "world/course_sky.h"
+#include "world/props/register.h"
 
 namespace zx {
 
@@ -43,6 +45,8 @@ void RegisterWorldTypes() {
   TypeRegistry::Register<Autopilot>();
   TypeRegistry::Register<LoadingScreen>();
   TypeRegistry::Register<LevelLoader>();
+  TypeRegistry::Register<SceneCourse>();
+  RegisterPropTypes();
   course::RegisterCourseMeshes();
   LevelLoader::buildLayout = &BuildLayout;
 }

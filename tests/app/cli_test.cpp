@@ -31,6 +31,10 @@ TEST(CommandLine, FlagsReachTheRunOptions) {
   EXPECT_EQ(level.value().level, "arizona:2");
   EXPECT_TRUE(level.value().autopilot);
   EXPECT_EQ(ParseCommandLine({"--ui-script", "menu.txt"}).value().uiScript, "menu.txt");
+  EXPECT_FALSE(level.value().careless) << "--autopilot alone is the good driver";
+  auto careless = ParseCommandLine({"--autopilot=careless"});
+  ASSERT_TRUE(careless) << careless.error();
+  EXPECT_TRUE(careless.value().autopilot && careless.value().careless);
 }
 
 TEST(CommandLine, ALevelReportCarriesTheRunsResult) {
@@ -48,6 +52,7 @@ TEST(CommandLine, BadValuesAreRefusedWithAReason) {
       {"--size", "10x10"}, {"--scene"}, {"--bogus"}, {"--screenshot", ""},
       {"--level"}, {"--level", "arizona"}, {"--level", "mars:2"}, {"--level", "arizona:60"}, {"--level", "arizona:-1"},
       {"--level", "arizona:2x"}, {"--scene", "99999999999999999999"}, {"--scene", "4294967296"},
+      {"--autopilot=fast"}, {"--autopilot="},
   };
   for (const auto& args : bad) {
     auto r = ParseCommandLine(args);

@@ -64,7 +64,7 @@ TEST(GhostPicture, TheBestRunGhostIsDrawnBesideThePlayerWithTheGap) {
   RegisterSynthesizedClips();
   paths::SetContentRoot(SourceDir() / "data");
   TempDir dir;
-  LevelDriveOptions slow{{Theme::EArizona, kGreatJump}, dir.path() / "slow", 200, true, SlowStart};
+  LevelDriveOptions slow{{Theme::EArizona, kGreatJump}, dir.path() / "slow", 200, true, false, SlowStart};
   ASSERT_TRUE(DriveLevel(slow).value("finished", false));
 
   std::filesystem::path data = dir.path() / "race" / "data";

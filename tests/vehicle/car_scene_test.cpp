@@ -102,6 +102,37 @@ TEST_F(DrivingTest, AHiddenButtonSetsNothingUntilShown) {
   EXPECT_FALSE(engine().pressingBackwardButton);
 }
 
+// A tap on the brake at speed runs the gearbox down through neutral into reverse; the gas
+// then has to put the car back in gear, not leave it coasting in neutral with the pedal down.
+TEST_F(DrivingTest, GasAfterABrakeTapAtSpeedDrivesAgain) {
+  GameObject& car = PlaceCar();
+  auto* drivetrain = car.GetComponent<Drivetrain>();
+  Hold(Action::Gas);
+  Steps(150);
+  Release(Action::Gas);
+  Hold(Action::Brake);
+  Steps(2);
+  Release(Action::Brake);
+  ASSERT_LE(drivetrain->gear, 1) << "the tap took the gearbox out of the forward gears";
+  float before = SpeedOf(car);
+  Hold(Action::Gas);
+  Steps(100);
+  EXPECT_GE(drivetrain->gear, 2);
+  EXPECT_GT(SpeedOf(car), before + 3) << "two seconds of gas pull the car on";
+}
+
+// The pedal keys start the race themselves: with the on-screen pedals hidden (a tour of the
+// course, the old controls) a held key used to spin the wheels of a car held on the spot.
+TEST_F(DrivingTest, AHeldKeyStartsTheRaceWithThePedalsHidden) {
+  GameObject& car = PlaceCar();
+  world->Find("Controls")->SetActive(false);
+  Input::SetScancode(SDL_SCANCODE_RIGHT, true);
+  Steps(120);
+  EXPECT_TRUE(engine().raceStarted);
+  EXPECT_FALSE(engine().pressingForwardButton) << "no on-screen pedal saw the press";
+  EXPECT_GT(car.transform().Position().x, 3);
+}
+
 // The run's clearing of the pedals (finish, restart) holds until the player presses again.
 TEST_F(DrivingTest, AClearedPedalStaysClearedWhileTheKeyIsStillHeld) {
   PlaceCar();

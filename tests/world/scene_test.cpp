@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "../screens/game_types.h"
 #include "cameras/car_camera.h"
 #include "core/analytics.h"
 #include "core/game_data.h"
@@ -21,63 +20,11 @@
 #include "platform/time/time.h"
 #include "platform/ui/widgets.h"
 #include "playerdata/player_data_manager.h"
-#include "support/test_support.h"
+#include "level_fixture.h"
 #include "world/autopilot.h"
 
 namespace zx::test {
 namespace {
-
-// The game's own build list and scenes, booted from the loading scene in 1/60 s frames.
-class LevelSceneTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    log::SetQuiet(true);
-    RegisterSceneGameTypes();
-  }
-  void SetUp() override {
-    paths::SetFolders({dir.path() / "data", dir.path() / "config", dir.path() / "state"});
-    std::filesystem::create_directories(dir.path() / "data");
-    Prefs::Open(dir.path() / "config" / "prefs.json");
-    paths::SetContentRoot(SourceDir() / "data");
-    Time::Reset();
-    world = std::make_unique<World>();
-    ASSERT_TRUE(world->Scenes().LoadBuildList(SourceDir() / "data" / "config" / "build_list.json").ok());
-  }
-  void TearDown() override {
-    world.reset();
-    Prefs::Close();
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) world->Frame(1.0f / 60);
-  }
-  bool FramesUntilScene(const std::string& name, int limit = 600) {
-    for (int i = 0; i < limit; ++i) {
-      if (world->Scenes().ActiveName() == name) return true;
-      world->Frame(1.0f / 60);
-    }
-    return world->Scenes().ActiveName() == name;
-  }
-  // The Arizona level in its theme scene with the player's car in it.
-  GameObject* EnterLevel(int level) {
-    Prefs::SetInt(LoadingScreen::kFirstLaunchKey, 0);
-    EXPECT_TRUE(world->Scenes().LoadNow("LoadingScene").ok());
-    levels().CurrentLevel = level;
-    EXPECT_TRUE(world->Scenes().LoadNow("_Scenes/Theme01").ok());
-    Frames(2);
-    return world->FindWithTag("car");
-  }
-  int Live(const std::string& name) const {
-    int n = 0;
-    for (GameObject* o : world->RootObjects()) n += o->name == name && o->Alive();
-    return n;
-  }
-  GameEngine& engine() { return *GameData::data->mGameEngine; }
-  LevelDataManager& levels() { return *GameData::data->mLevelDataManager; }
-  PlayerDataManager& player() { return *GameData::data->mPlayerDataManager; }
-
-  TempDir dir;
-  std::unique_ptr<World> world;
-};
 
 TEST_F(LevelSceneTest, AFirstLaunchGoesStraightToTheFirstArizonaLevel) {
   ASSERT_TRUE(world->Scenes().LoadNow("LoadingScene").ok());

@@ -126,7 +126,10 @@ void PhysicsImpl::BuildShape(ColliderState& c, bool forMovingBody) {
   c.hullPlanes.clear();
   c.volume = 0;
   const Vector3& s = k.scale;
-  c.shapeOffset = btTransform(btQuaternion::getIdentity(), ToBt(Scale(k.center, s)));
+  // A mirrored object (a negative scale) has its collider's centre mirrored with it.
+  Vector3 lossy = col.transform().LossyScale();
+  Vector3 mirror{lossy.x < 0 ? -1.0f : 1.0f, lossy.y < 0 ? -1.0f : 1.0f, lossy.z < 0 ? -1.0f : 1.0f};
+  c.shapeOffset = btTransform(btQuaternion::getIdentity(), ToBt(Scale(Scale(k.center, s), mirror)));
   switch (k.kind) {
     case 0: {
       btVector3 half = ToBt(AbsScale(Scale(k.size, s)) * 0.5f);

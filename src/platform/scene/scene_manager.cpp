@@ -96,6 +96,7 @@ Status SceneManager::Activate(const std::string& name, const Json& content) {
   }
   world_.ClearScene(newId);
   Time::Mutable().levelLoadAt = Time::Mutable().now;
+  world_.ResetFixedStepPhase();
   activeName_ = name;
   world_.FinishStaging(built.value());
   int index = IndexOf(name);

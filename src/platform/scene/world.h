@@ -122,6 +122,9 @@ class World {
   void ClearScene(int keepSceneId = -1);
   int CurrentSceneId() const { return sceneId_; }
   void SetCurrentSceneId(int id) { sceneId_ = id; }
+  // A new scene's fixed steps start in step with its first frame, so what happens in it does not
+  // hang on how many frames the load before it took.
+  void ResetFixedStepPhase() { accumulator_ = 0; }
 
   // Frame driver hooks for the engine's own loop.
   std::function<void()> onEndOfFrame;

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "platform/math/mathf.h"
+#include "world/course/prop_pieces.h"
 
 namespace zx::course {
 
@@ -19,8 +21,12 @@ constexpr float kSampleStep = 1.5f;  // length of the straight slabs that make u
 constexpr float kStartClearance = 4.5f;
 constexpr float kKillDepth = 2.0f;   // height of the out-of-bounds volumes
 // A car leaves a kicker flatter than the lip: its suspension gives and its wheelbase spans
-// the curve. Flights are planned with this share of the lip angle.
-constexpr float kLipKeep = 0.65f;
+// the curve. Flights are planned with this share of the lip angle (measured on the starting
+// car: 0.8 to 0.9 from 14 to 38 m/s).
+constexpr float kLipKeep = 0.8f;
+// How hard the car is pulled down near the ground, gravity included (see FlightStep).
+constexpr float kGroundPull = 12.5f;
+constexpr float kBendPull = 60.0f;  // m/s² a hollow of the road may press the car with
 
 float Rad(float deg) { return deg * mathf::kDeg2Rad; }
 
@@ -29,6 +35,7 @@ class Params {
  public:
   Params(const json& j, std::string where) : j_(j), where_(std::move(where)) {}
   float Num(const char* key, float fallback) {
+    read_.insert(key);
     if (!j_.contains(key)) return fallback;
     if (!j_[key].is_number()) {
       Fail(std::string("\"") + key + "\" must be a number");
@@ -42,6 +49,7 @@ class Params {
     return v;
   }
   std::string Str(const char* key, const std::string& fallback) {
+    read_.insert(key);
     if (!j_.contains(key)) return fallback;
     if (!j_[key].is_string()) {
       Fail(std::string("\"") + key + "\" must be a string");
@@ -49,10 +57,20 @@ class Params {
     }
     return j_[key].get<std::string>();
   }
-  bool Has(const char* key) const { return j_.contains(key); }
+  bool Has(const char* key) {
+    read_.insert(key);
+    return j_.contains(key);
+  }
   const json& Raw(const char* key) const { return j_[key]; }
+  const std::string& Where() const { return where_; }
   void Fail(const std::string& why) {
     if (error_.empty()) error_ = where_ + ": " + why;
+  }
+  // A key the piece never read is a typo or a leftover that would silently change nothing.
+  void FailOnUnread() {
+    for (auto it = j_.begin(); it != j_.end(); ++it) {
+      if (it.key() != "type" && !read_.count(it.key())) Fail("\"" + it.key() + "\" is not a key this piece uses here");
+    }
   }
   const std::string& Error() const { return error_; }
 
@@ -60,24 +78,37 @@ class Params {
   const json& j_;
   std::string where_;
   std::string error_;
+  std::set<std::string> read_;
 };
 
-class Builder {
+class Builder : PieceSite {
  public:
   Course course;
 
   Status Run(const json& layout) {
     if (!layout.is_object()) return Status::Fail("a layout is an object with \"pieces\"");
+    for (auto it = layout.begin(); it != layout.end(); ++it) {
+      if (it.key() == "cruise") {
+        return Status::Fail("\"cruise\": the driver takes its speeds from the pieces; remove the key");
+      }
+      if (it.key() != "flyThrough" && it.key() != "sky" && it.key() != "pieces") {
+        return Status::Fail("\"" + it.key() + "\": unknown key (flyThrough, sky, pieces)");
+      }
+    }
+    Params top(layout, "the layout");
+    std::string sky = top.Str("sky", "midday");
+    if (sky != "midday" && sky != "dusk") top.Fail("\"sky\" is midday or dusk");
+    if (layout.contains("flyThrough") && !layout["flyThrough"].is_boolean()) top.Fail("\"flyThrough\" must be true or false");
+    if (!top.Error().empty()) return Status::Fail(top.Error());
     course.flyThrough = layout.value("flyThrough", false);
-    course.dusk = layout.value("sky", std::string("midday")) == "dusk";
-    cruise_ = layout.value("cruise", 18.0f);
+    course.dusk = sky == "dusk";
     if (!layout.contains("pieces") || !layout["pieces"].is_array() || layout["pieces"].empty()) {
       return Status::Fail("a layout needs a non-empty \"pieces\" list");
     }
     BeginStrip(true);
     course.startX = 6;
     course.startY = 0;
-    AddLine(-1000, cruise_, Manoeuvre::Drive);
+    AddLine(-1000, kFullSpeed, Manoeuvre::Drive);
     const json& pieces = layout["pieces"];
     for (size_t i = 0; i < pieces.size(); ++i) {
       if (Status s = Piece(pieces[i], i); !s) return s;
@@ -96,23 +127,28 @@ class Builder {
   float x_ = 0, y_ = 0;
   float floor_ = 0;         // the desert floor the course stands on
   float obstacleFloor_ = 0; // where obstacles in a gap stand
-  float cruise_ = 18;
   float lastSlope_ = 0;     // degrees, of the road just behind the pen
   float launchSpeed_ = 0;   // set by a kicker for the gap after it
   float launchAngle_ = 0;
   float kickerSpeed_ = 0;
   bool launched_ = false;
+  bool afterGap_ = false;   // the last piece was a gap; its far edge is at gapEdge_
+  SurfacePoint gapEdge_;
+  float edgeClearance_ = 0; // how high over that edge the planned flight passes
   std::vector<Strip> strips_;
   // Canyons and pits cut into the desert floor.
   struct Cut {
     float x0, x1, bottom;
   };
   std::vector<Cut> cuts_;
-  // Before a kicker or a loop the driver needs its speed, whatever the pieces there ask.
-  struct Runup {
+  // Before a kicker the driver holds its speed, and before a loop it has at least its speed,
+  // whatever the pieces there ask; over a seesaw or onto a lift it keeps to a crawl.
+  struct Hold {
     float from, to, speed;
+    Manoeuvre what;
+    bool atLeast;
   };
-  std::vector<Runup> runups_;
+  std::vector<Hold> holds_;
   int groups_ = 0;
   uint32_t seed_ = 7;
 
@@ -129,16 +165,46 @@ class Builder {
         {"loop", &Builder::Loop},           {"seesaw", &Builder::Seesaw},   {"elevator", &Builder::Elevator},
         {"pile", &Builder::Pile},           {"containers", &Builder::ContainerTrack},
         {"platform", &Builder::Platform},   {"wall", &Builder::Wall},       {"checkpoint", &Builder::Checkpoint},
-        {"zone", &Builder::Zone},           {"finish", &Builder::FinishPiece},
+        {"zone", &Builder::Zone},           {"finish", &Builder::FinishPiece},  {"tunnel", &Builder::Tunnel},
     };
+    if (IsPropPiece(type)) {
+      launched_ = false;
+      return BuildPropPiece(piece, type, where, *this);
+    }
     auto it = table.find(type);
     if (it == table.end()) return Status::Fail(where + ": unknown piece type");
     Params p(piece, where);
     if (type != "gap" && type != "checkpoint" && type != "zone" && type != "pile") launched_ = false;
+    bool afterGap = afterGap_;
+    afterGap_ = false;
+    if (type == "tunnel") afterGap_ = afterGap;
     (this->*(it->second))(p);
+    p.FailOnUnread();
     if (!p.Error().empty()) return Status::Fail(p.Error());
     return Status::Ok();
   }
+
+  // What the prop pieces may do.
+  Course& Built() override { return course; }
+  float PenX() const override { return x_; }
+  float PenY() const override { return y_; }
+  float Cruise() const override { return kFullSpeed; }
+  void Road(float length) override {
+    size_t m = Mark();
+    To(x_ + length, y_);
+    Slabs(m, "Untagged", Look::Road);
+  }
+  void Drop(float length, float depth, float rise, bool deadly) override {
+    float x0 = x_, bottom = y_ - depth;
+    Dip(x0, x0 + length, bottom);
+    Slab({x0 - 1, bottom}, {x0 + length + 1, bottom}, "Untagged", Look::Sand);
+    Vector3 kill{x0 + length * 0.5f, bottom + kKillDepth * 0.5f, 0};
+    if (deadly) course.volumes.push_back({kill, {length + 2, kKillDepth, 30}, "outofbounds"});
+    x_ = x0 + length;
+    y_ += rise;
+    BeginStrip(strips_.back().fill);
+  }
+  void Line(float x, float speed, Manoeuvre what) override { AddLine(x, speed, what); }
 
   // Road surface.
 
@@ -153,19 +219,54 @@ class Builder {
     x_ = x;
     y_ = y;
   }
-  // Slabs for every segment added since `from` points ago in the current strip.
+  // Slabs for every segment added since `from` points ago in the current strip. Where the road
+  // runs almost straight one slab spans several points; where it bends upwards a slab reaches
+  // back under the one before it. A car pressed into the road meets each slab's top, never an
+  // end a few centimetres down, which stops it dead.
   void Slabs(size_t from, const std::string& tag, Look look) {
     const auto& pts = strips_.back().points;
-    for (size_t i = from; i + 1 < pts.size(); ++i) Slab(pts[i], pts[i + 1], tag, look);
+    size_t i = from;
+    float lastTx = 0, lastTy = 0, lastLen = 0;
+    if (from > 0) {
+      lastTx = pts[from].x - pts[from - 1].x;
+      lastTy = pts[from].y - pts[from - 1].y;
+      lastLen = std::hypot(lastTx, lastTy);
+    }
+    while (i + 1 < pts.size()) {
+      size_t j = i + 1;
+      while (j + 1 < pts.size() && Straight(pts, i, j + 1)) ++j;
+      float tx = pts[j].x - pts[i].x, ty = pts[j].y - pts[i].y;
+      float back = 0;
+      if (lastLen > 1e-4f && lastTx * ty - lastTy * tx > 0) back = std::min(1.5f, lastLen);
+      Slab(pts[i], pts[j], tag, look, kSlabThickness, back);
+      lastTx = tx;
+      lastTy = ty;
+      lastLen = std::hypot(tx, ty);
+      i = j;
+    }
   }
-  void Slab(SurfacePoint a, SurfacePoint b, const std::string& tag, Look look, float thickness = kSlabThickness) {
+  // Whether the points from `a` to `b` lie within 2 cm of the chord between them.
+  static bool Straight(const std::vector<SurfacePoint>& pts, size_t a, size_t b) {
+    float dx = pts[b].x - pts[a].x, dy = pts[b].y - pts[a].y;
+    float len = std::hypot(dx, dy);
+    if (len < 1e-4f) return false;
+    for (size_t k = a + 1; k < b; ++k) {
+      float off = ((pts[k].x - pts[a].x) * dy - (pts[k].y - pts[a].y) * dx) / len;
+      if (std::fabs(off) > 0.02f) return false;
+    }
+    return true;
+  }
+  void Slab(SurfacePoint a, SurfacePoint b, const std::string& tag, Look look, float thickness = kSlabThickness,
+            float back = 0) {
     float dx = b.x - a.x, dy = b.y - a.y;
     float len = std::sqrt(dx * dx + dy * dy);
     if (len < 1e-4f) return;
     float nx = -dy / len, ny = dx / len;  // up from the road
+    float tx = dx / len, ty = dy / len;
     Solid s;
-    s.center = {(a.x + b.x) * 0.5f - nx * thickness * 0.5f, (a.y + b.y) * 0.5f - ny * thickness * 0.5f, 0};
-    s.size = {len, thickness, kRoadWidth};
+    s.center = {(a.x + b.x - tx * back) * 0.5f - nx * thickness * 0.5f,
+                (a.y + b.y - ty * back) * 0.5f - ny * thickness * 0.5f, 0};
+    s.size = {len + back, thickness, kRoadWidth};
     s.angle = std::atan2(dy, dx) * mathf::kRad2Deg;
     s.tag = tag;
     s.look = look;
@@ -214,7 +315,8 @@ class Builder {
   }
 
   void AddLine(float x, float speed, Manoeuvre what) { course.line.push_back({x, speed, what}); }
-  float Speed(Params& p) { return p.Num("speed", cruise_); }
+  // A piece may ask for a lower speed than full; most ask for none.
+  float Speed(Params& p) { return p.Positive("speed", kFullSpeed); }
 
   // Pieces.
 
@@ -233,10 +335,29 @@ class Builder {
     float rise = p.Num("rise", 2);
     float x0 = x_, y0 = y_;
     size_t m = Mark();
-    AddLine(x0, Speed(p), Manoeuvre::Drive);
+    float limit = Speed(p);
+    // The hollow is at the foot of a climb and at the bottom of a descent.
+    AddLine(x0, rise > 0 ? std::min(limit, BendSpeed(len, rise)) : limit, Manoeuvre::Drive);
+    AddLine(x0 + len * 0.5f, rise > 0 ? limit : std::min(limit, BendSpeed(len, rise)), Manoeuvre::Drive);
     Curve(len, [&](float t) { return y0 + rise * (1 - std::cos(mathf::kPi * t)) * 0.5f; });
     Slabs(m, p.Str("tag", "Untagged"), Look::Road);
     CoinsAlong(x0, len, static_cast<int>(p.Num("coins", 0)));
+  }
+
+  // Over a bump taken faster than this the car leaves the crest and meets the next rise
+  // nose first: it may hop a little (a fifth over the speed at which it weighs nothing there).
+  static float CrestSpeed(float length, float height) {
+    if (std::fabs(height) < 1e-3f) return kFullSpeed;
+    float radius = length * length / (2 * mathf::kPi * mathf::kPi * std::fabs(height));
+    return 1.2f * std::sqrt(kGroundPull * radius);
+  }
+
+  // Into a hollow of the road (the foot of a climb, a step) faster than this the springs give
+  // out and the body strikes the road hard enough to stop the car: about 6 g.
+  static float BendSpeed(float length, float height) {
+    if (std::fabs(height) < 1e-3f) return kFullSpeed;
+    float radius = 2 * length * length / (mathf::kPi * mathf::kPi * std::fabs(height));
+    return std::sqrt(kBendPull * radius);
   }
 
   void Hill(Params& p) {
@@ -245,9 +366,10 @@ class Builder {
     int count = std::max(1, static_cast<int>(p.Num("count", 1)));
     float grow = p.Num("grow", 0);  // added to the height of each next bump
     int coins = static_cast<int>(p.Num("coins", 0));
-    AddLine(x_, Speed(p), Manoeuvre::Drive);
+    float limit = Speed(p);
     for (int k = 0; k < count; ++k) {
       float x0 = x_, y0 = y_, hk = h + grow * static_cast<float>(k);
+      AddLine(x0, std::min(limit, CrestSpeed(len, hk)), Manoeuvre::Drive);
       size_t m = Mark();
       Curve(len, [&](float t) { return y0 + hk * (1 - std::cos(2 * mathf::kPi * t)) * 0.5f; });
       Slabs(m, "Untagged", Look::Road);
@@ -262,7 +384,7 @@ class Builder {
     float speed = p.Positive("speed", 14);
     float r = len / std::sin(Rad(angle));
     float x0 = x_, y0 = y_;
-    runups_.push_back({x0 - p.Num("runup", 70), x0, speed});
+    holds_.push_back({x0 - p.Positive("runup", 15), x0, speed, Manoeuvre::Launch, false});
     size_t m = Mark();
     int n = std::max(3, static_cast<int>(std::ceil(len / 1.0f)));
     for (int i = 1; i <= n; ++i) {
@@ -271,8 +393,8 @@ class Builder {
     }
     Slabs(m, "ramp", Look::Ramp);
     lastSlope_ = angle;
-    // The climb up the kicker costs speed before the lip.
-    launchSpeed_ = std::sqrt(std::max(1.0f, speed * speed - 2 * kGravity * r * (1 - std::cos(Rad(angle)))));
+    // A driver keeps the gas on up the kicker, which makes up for the climb.
+    launchSpeed_ = speed;
     launchAngle_ = angle * kLipKeep;
     kickerSpeed_ = speed;
     launched_ = true;
@@ -280,12 +402,18 @@ class Builder {
 
   // A flight over nothing, from the lip behind the pen to a landing `rise` metres higher.
   void Gap(Params& p) {
-    float speed = launched_ ? launchSpeed_ : p.Num("speed", cruise_);
+    if (!launched_ && !p.Has("speed")) {
+      p.Fail("a gap without a kicker before it needs the \"speed\" it is planned for");
+      return;
+    }
+    float speed = launched_ ? launchSpeed_ : p.Positive("speed", 1);
     float angle = launched_ ? launchAngle_ : lastSlope_;
     float approach = launched_ ? kickerSpeed_ : speed;
+    bool launchedHere = launched_;
     launched_ = false;
     float rise = p.Num("rise", 0);
-    float reach = ArcReach(speed, angle, rise);
+    Flight flight(speed, angle, FloorBelowLip(p, rise));
+    float reach = flight.ReachTo(rise);
     if (!(reach > 1)) {
       p.Fail("the flight at " + std::to_string(speed) + " m/s never reaches the landing");
       return;
@@ -294,15 +422,17 @@ class Builder {
     float landing = p.Num("landing", 12);
     float x0 = x_, y0 = y_;
     float x1 = x0 + length, y1 = y0 + rise;
+    // Off the end of the road the flight takes the speed the car brings: it holds it first.
+    if (!launchedHere) holds_.push_back({x0 - p.Positive("runup", 15), x0, speed, Manoeuvre::Launch, false});
     AddLine(x0, approach, Manoeuvre::Flight);
-    GapFloor(p, x0, x1, std::min(y0, y1));
-    ArcCoins(speed, angle, x0, y0, x1, static_cast<int>(p.Num("coins", -1)));
+    GapFloor(p, x0, x1, std::min(y0, y1), y1);
+    ArcCoins(flight, x0, y0, x1, static_cast<int>(p.Num("coins", -1)));
     // The landing follows the flight down and flattens out.
     strips_.push_back({{{x1, y1}}, p.Str("landingOn", "road") == "road"});
     x_ = x1;
     y_ = y1;
     if (landing > 0.5f) {
-      float descent = std::clamp(-ArcSlope(speed, angle, reach) * p.Num("match", 0.7f), 3.0f, 35.0f);
+      float descent = std::clamp(-flight.SlopeAt(reach) * p.Num("match", 0.7f), 3.0f, 35.0f);
       float r = landing / std::sin(Rad(descent));
       size_t m = Mark();
       int n = std::max(3, static_cast<int>(std::ceil(landing / 1.0f)));
@@ -314,10 +444,13 @@ class Builder {
       }
       Slabs(m, "ramp", Look::Ramp);
     }
-    AddLine(x1, cruise_, Manoeuvre::Drive);
+    AddLine(x1, kFullSpeed, Manoeuvre::Drive);
+    afterGap_ = true;
+    gapEdge_ = {x1, y1};
+    edgeClearance_ = flight.HeightAt(length) - rise;
   }
 
-  void GapFloor(Params& p, float x0, float x1, float low) {
+  void GapFloor(Params& p, float x0, float x1, float low, float landingY) {
     std::string floor = p.Str("floor", "canyon");
     // A car that drops in ends its run in the volume and comes to rest on the floor below it,
     // in view, instead of falling through the picture of the ground.
@@ -328,6 +461,7 @@ class Builder {
                                 {x1 - x0 + 2, kKillDepth, 30},
                                 "outofbounds"});
       Slab({x0 - 1, bottom}, {x1 + 1, bottom}, "Untagged", Look::Sand);
+      FarWall(x1, bottom, landingY);
     } else if (floor == "ground") {
       course.volumes.push_back({{(x0 + x1) * 0.5f, floor_ + kKillDepth * 0.5f, 0},
                                 {x1 - x0, kKillDepth, 30},
@@ -337,25 +471,53 @@ class Builder {
       // A sand floor below both ends: a short landing is rough but not the end.
       float bottom = low - p.Num("depth", 2.5f);
       Slab({x0 - 1, bottom}, {x1 + 1, bottom}, "Untagged", Look::Sand);
+      FarWall(x1, bottom, landingY);
       Dip(x0, x1, bottom);
       obstacleFloor_ = bottom;
     } else {
       p.Fail("\"floor\" is canyon, ground or solid");
     }
-    if (p.Has("obstacles") && p.Raw("obstacles").is_array()) {
-      for (const json& o : p.Raw("obstacles")) Obstacle(o, x0, x1);
-    }
+    if (p.Has("obstacles")) Obstacles(p, x0, x1);
     obstacleFloor_ = floor_;
   }
 
-  void Obstacle(const json& o, float x0, float x1) {
-    float at = x0 + (x1 - x0) * o.value("at", 0.5f);
-    std::string kind = o.value("kind", std::string("containers"));
+  void Obstacles(Params& p, float x0, float x1) {
+    if (!p.Raw("obstacles").is_array()) {
+      p.Fail("\"obstacles\" is a list");
+      return;
+    }
+    int k = 0;
+    for (const json& o : p.Raw("obstacles")) {
+      Params q(o, "obstacle " + std::to_string(k++));
+      if (!o.is_object()) {
+        q.Fail("an obstacle is an object");
+      } else {
+        Obstacle(q, x0 + (x1 - x0) * q.Num("at", 0.5f), 1);
+        q.FailOnUnread();
+      }
+      if (!q.Error().empty()) p.Fail(q.Error());
+    }
+  }
+
+  // The cliff under the far edge of a gap: a car that falls short meets rock, not the empty
+  // space behind the picture of the ground.
+  void FarWall(float x, float bottom, float top) {
+    float h = top - kSlabThickness - bottom;
+    if (h <= 0.1f) return;
+    course.solids.push_back({{x + 0.5f, bottom + h * 0.5f, 0}, {1, h, kRoadWidth}, 0, "Untagged", Look::Rock});
+  }
+
+  void Obstacle(Params& o, float at, int defaultCount) {
+    std::string kind = o.Str("kind", "containers");
     if (kind == "bus") {
       course.solids.push_back({{at, obstacleFloor_ + 1.6f, 0}, {10.5f, 3.2f, 2.6f}, 0, "Untagged", Look::Bus});
       return;
     }
-    int count = std::max(1, o.value("count", 1));
+    if (kind != "containers") {
+      o.Fail("\"kind\" is containers or bus");
+      return;
+    }
+    int count = std::max(1, static_cast<int>(o.Num("count", static_cast<float>(defaultCount))));
     for (int k = 0; k < count; ++k) {
       Solid s{{at, obstacleFloor_ + kContainerHeight * (static_cast<float>(k) + 0.5f), 0},
               {kContainerLength, kContainerHeight, 2.44f}, 0, "Untagged", Look::Container};
@@ -364,14 +526,22 @@ class Builder {
     }
   }
 
-  void ArcCoins(float speed, float angle, float x0, float y0, float x1, int count) {
-    float reach = ArcReach(speed, angle, 0);
-    float far = std::max(x1 - x0, reach);
+  void ArcCoins(const Flight& flight, float x0, float y0, float x1, int count) {
+    float far = std::max(x1 - x0, flight.ReachTo(0));
     int n = count >= 0 ? count : std::max(3, static_cast<int>(far / 3.0f));
     for (int i = 1; i <= n; ++i) {
       float dx = far * 0.85f * static_cast<float>(i) / static_cast<float>(n + 1) + 1.0f;
-      course.coins.push_back({x0 + dx, y0 + ArcHeight(speed, angle, dx) + kCoinLift * 0.8f, 0});
+      course.coins.push_back({x0 + dx, y0 + flight.HeightAt(dx) + kCoinLift * 0.8f, 0});
     }
+  }
+
+  // How far under the lip of a gap its floor lies, for the flight over it.
+  float FloorBelowLip(Params& p, float rise) {
+    std::string floor = p.Str("floor", "canyon");
+    float low = std::min(0.0f, rise);
+    if (floor == "canyon") return p.Num("depth", 14) - low;
+    if (floor == "solid") return p.Num("depth", 2.5f) - low;
+    return y_ - floor_;
   }
 
   void Step(Params& p) {
@@ -380,7 +550,8 @@ class Builder {
       float len = p.Positive("length", std::max(3.0f, h * 2.5f));
       float x0 = x_, y0 = y_;
       size_t m = Mark();
-      AddLine(x0, Speed(p), Manoeuvre::Drive);
+      AddLine(x0, std::min(Speed(p), BendSpeed(len, h)), Manoeuvre::Drive);
+      AddLine(x0 + len * 0.5f, Speed(p), Manoeuvre::Drive);
       Curve(len, [&](float t) { return y0 + h * (1 - std::cos(mathf::kPi * t)) * 0.5f; });
       Slabs(m, "ramp", Look::Ramp);
       return;
@@ -393,53 +564,96 @@ class Builder {
     lastSlope_ = 0;
   }
 
+  // The way up a loop from its foot, in travel order: the bend tightens evenly over the
+  // first `ease` degrees of turn (a car takes a sudden bend from the road into the circle as
+  // a blow that flattens its springs) and then follows the top circle of radius `r`.
+  static std::vector<SurfacePoint> LoopClimb(float r, float easeDeg) {
+    float ease = Rad(easeDeg);
+    float easeLength = 2 * ease * r;
+    float length = easeLength + (mathf::kPi - ease) * r;
+    int n = std::max(16, static_cast<int>(std::ceil(length / 0.3f)));
+    float ds = length / static_cast<float>(n);
+    std::vector<SurfacePoint> out{{0, 0}};
+    float heading = 0, x = 0, y = 0;
+    for (int i = 0; i < n; ++i) {
+      float s = (static_cast<float>(i) + 0.5f) * ds;
+      float bend = s < easeLength ? s / easeLength / r : 1 / r;
+      float mid = heading + bend * ds * 0.5f;
+      heading += bend * ds;
+      x += std::cos(mid) * ds;
+      y += std::sin(mid) * ds;
+      out.push_back({x, y});
+    }
+    return out;
+  }
+
   void Loop(Params& p) {
     float r = p.Num("radius", 8);
     if (r < 3 || r > 20) p.Fail("\"radius\" must lie between 3 and 20 m");
-    float speed = p.Num("speed", std::sqrt(5 * kGravity * r) * 1.15f);
+    float ease = p.Num("ease", 60);
+    if (ease < 0 || ease > 90) p.Fail("\"ease\" must lie between 0 and 90 degrees");
+    std::vector<SurfacePoint> up = LoopClimb(r, ease);
+    SurfacePoint top = up.back();
+    float reach = 0;
+    for (const SurfacePoint& q : up) reach = std::max(reach, q.x);
+    // Enough speed to keep the wheels on the road at the top, with a margin.
+    float speed = p.Positive("speed", 1.15f * std::sqrt(kGravity * (r + 2 * top.y)));
     float x0 = x_, y0 = y_;
-    float xc = x0 + r + 4;
-    runups_.push_back({x0 - 50, x0, speed});
-    AddLine(x0, speed, Manoeuvre::Loop);
+    // The way down mirrors the way up about the top; neither may reach back over the run-in.
+    float foot = x0 + 4 + std::max(0.0f, reach - 2 * top.x);
+    std::vector<SurfacePoint> path;
+    for (const SurfacePoint& q : up) path.push_back({foot + q.x, y0 + q.y});
+    for (size_t i = up.size() - 1; i-- > 0;) path.push_back({foot + 2 * top.x - up[i].x, y0 + up[i].y});
+    float exit = path.back().x;
+    holds_.push_back({x0 - p.Positive("runup", 50), x0, speed, Manoeuvre::Launch, true});
+    AddLine(x0, kFullSpeed, Manoeuvre::Loop);
     size_t m = Mark();
-    To(x0 + 2 * r + 8, y0);
+    To(exit + 4, y0);
     Slabs(m, "Untagged", Look::Road);
     int group = groups_++;
-    course.mechanisms.push_back({Motion::LoopGate, {xc, y0 + r, 0}, 0, 0, r});
-    int n = std::max(24, static_cast<int>(2 * mathf::kPi * r / 1.2f));
-    for (int i = 1; i < n; ++i) {
-      float a0 = 2 * mathf::kPi * static_cast<float>(i) / static_cast<float>(n);
-      float a1 = 2 * mathf::kPi * static_cast<float>(i + 1) / static_cast<float>(n);
-      if (i + 1 == n) a1 = 2 * mathf::kPi - 0.05f;
-      SurfacePoint a{xc + r * std::sin(a0), y0 + r - r * std::cos(a0)};
-      SurfacePoint b{xc + r * std::sin(a1), y0 + r - r * std::cos(a1)};
-      // The slab lies outside the circle, so its inner face is the road.
-      Solid s = LoopSlab(a, b);
+    course.mechanisms.push_back({Motion::LoopGate, {foot + top.x, y0 + top.y * 0.5f, 0}, 0, 0, r});
+    // Skip the flat ends: the road under the loop carries the car there. The top is a break
+    // of its own, so no slab is both on the way up and the way down.
+    float lastChord = 1.5f;  // the first slab reaches back under the road it rises from
+    for (size_t i = 1; i + 2 < path.size();) {
+      size_t j = i + 1;
+      while (j + 2 < path.size() && j != up.size() - 1 && Straight(path, i, j + 1)) ++j;
+      Solid s = LoopSlab(path[i], path[j], std::min(1.5f, lastChord));
       s.group = group;
-      // Past the top, the closing quarter turns solid and the opening one gives way, so the
-      // car leaves along the road instead of going round again.
-      if (a0 * mathf::kRad2Deg > 250) s.motion = Motion::LoopGate;
-      if (a1 * mathf::kRad2Deg < 110) s.motion = Motion::LoopEntry;
+      // Past the top, the way down where it crosses the way up turns solid and the way up
+      // gives way, so the car leaves along the road instead of going round again.
+      float heading = std::atan2(path[j].y - path[i].y, path[j].x - path[i].x) * mathf::kRad2Deg;
+      if (heading < 0) heading += 360;
+      if (j <= up.size() - 1 && heading < 110) s.motion = Motion::LoopEntry;
+      if (i >= up.size() - 1 && heading > 250) s.motion = Motion::LoopGate;
       course.solids.push_back(s);
+      lastChord = std::hypot(path[j].x - path[i].x, path[j].y - path[i].y);
+      i = j;
     }
-    // Passing the top opens the closing quarter.
-    course.volumes.push_back({{xc, y0 + 2 * r - 1.5f, 0}, {2.5f, 3.0f, 8}, "Untagged", group});
+    // Passing the top switches them.
+    course.volumes.push_back({{foot + top.x, y0 + top.y - 1.5f, 0}, {2.5f, 3.0f, 8}, "Untagged", group});
     int coins = static_cast<int>(p.Num("coins", 8));
-    for (int i = 0; i < coins; ++i) {
-      float a = 2 * mathf::kPi * (static_cast<float>(i) + 1.0f) / (static_cast<float>(coins) + 1.0f);
-      float rc = r - 1.3f;
-      course.coins.push_back({xc + rc * std::sin(a), y0 + r - rc * std::cos(a), 0});
+    for (int k = 0; k < coins; ++k) {
+      size_t i = 1 + (path.size() - 3) * static_cast<size_t>(k + 1) / static_cast<size_t>(coins + 1);
+      SurfacePoint a = path[i], b = path[i + 1];
+      float dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
+      course.coins.push_back({a.x - dy / len * 1.3f, a.y + dx / len * 1.3f, 0});
     }
-    AddLine(x0 + 2 * r + 8, cruise_, Manoeuvre::Drive);
+    AddLine(exit + 4, kFullSpeed, Manoeuvre::Drive);
   }
 
-  Solid LoopSlab(SurfacePoint a, SurfacePoint b) const {
+  // A slab of the loop from `a` to `b`, lying outside the curve so its inner face is the road.
+  // It reaches `back` metres back under the slab before it (see Slabs).
+  Solid LoopSlab(SurfacePoint a, SurfacePoint b, float back) const {
+    const float ahead = 0.04f;
     float dx = b.x - a.x, dy = b.y - a.y;
-    float len = std::sqrt(dx * dx + dy * dy) + 0.08f;
-    float nx = -dy / len, ny = dx / len;  // points into the loop
+    float chord = std::sqrt(dx * dx + dy * dy);
+    float tx = dx / chord, ty = dy / chord;
+    float nx = -ty, ny = tx;  // points into the loop
+    float shift = (ahead - back) * 0.5f;
     Solid s;
-    s.center = {(a.x + b.x) * 0.5f - nx * 0.25f, (a.y + b.y) * 0.5f - ny * 0.25f, 0};
-    s.size = {len, 0.5f, kRoadWidth};
+    s.center = {(a.x + b.x) * 0.5f + tx * shift - nx * 0.25f, (a.y + b.y) * 0.5f + ty * shift - ny * 0.25f, 0};
+    s.size = {chord + back + ahead, 0.5f, kRoadWidth};
     s.angle = std::atan2(dy, dx) * mathf::kRad2Deg;
     s.tag = "loop";
     s.look = Look::Loop;
@@ -476,14 +690,14 @@ class Builder {
     }
     course.solids.push_back({{x0 + pit * 0.5f, (s.center.y - 0.45f + y0 - depth) * 0.5f, 1.2f},
                              {0.6f, s.center.y - 0.45f - (y0 - depth), 0.6f}, 0, "Untagged", Look::Steel});
-    AddLine(x0 - 30, speed, Manoeuvre::Seesaw);
+    holds_.push_back({x0 - p.Positive("lead", 8), x0 + pit, speed, Manoeuvre::Seesaw, false});
     float pitFloor = y0 - depth;
     Dip(x0, x0 + pit, pitFloor);
     course.volumes.push_back({{x0 + pit * 0.5f, pitFloor + kKillDepth * 0.5f, 0}, {pit, kKillDepth, 30}, "outofbounds"});
     x_ = x0 + pit;
     bool fill = strips_.back().fill;
     BeginStrip(fill);
-    AddLine(x_ + 4, p.Num("exitSpeed", cruise_), Manoeuvre::Drive);
+    AddLine(x_, p.Positive("exitSpeed", kFullSpeed), Manoeuvre::Drive);
     for (float f : {0.25f, 0.5f, 0.75f}) {
       float along = (f - 0.5f) * span;
       course.coins.push_back({x0 + pit * f, y0 + rise + along * std::tan(Rad(tilt)) + kCoinLift, 0});
@@ -504,11 +718,11 @@ class Builder {
     course.volumes.push_back({{x0 + width * 0.5f, y0 + 1.5f, 0}, {width - 1.5f, 3, 8}, "elevatorTrigger", group});
     // The shaft: the lower road ends at the cliff face.
     Dip(x0, x0 + width, y0 - 3);
-    AddLine(x0 - 20, 6, Manoeuvre::Lift);
+    holds_.push_back({x0 - p.Positive("lead", 10), x0 + width, p.Positive("speed", 6), Manoeuvre::Lift, false});
     x_ = x0 + width;
     y_ = y0 + height;
     BeginStrip(true);
-    AddLine(x_, p.Num("exitSpeed", 12), Manoeuvre::Drive);
+    AddLine(x_, p.Positive("exitSpeed", kFullSpeed), Manoeuvre::Drive);
     course.coins.push_back({x0 + width * 0.5f, y0 + height * 0.5f, 0});
     course.coins.push_back({x0 + width * 0.5f, y0 + height * 0.8f, 0});
   }
@@ -551,9 +765,7 @@ class Builder {
 
   // A container stack standing on the floor at the pen, as scenery or an obstacle.
   void Pile(Params& p) {
-    json o = {{"kind", p.Str("kind", "containers")}, {"count", static_cast<int>(p.Num("count", 2))}, {"at", 0.0f}};
-    float at = x_ + p.Num("offset", 0);
-    Obstacle(o, at, at);
+    Obstacle(p, x_ + p.Num("offset", 0), 2);
   }
 
   void Platform(Params& p) {
@@ -569,6 +781,35 @@ class Builder {
     x_ = x0 + len;
     BeginStrip(false);
     CoinsAt(x0, len, static_cast<int>(p.Num("coins", 0)));
+  }
+
+  // Road into a cliff, under `mouth` metres of headroom. Straight after a gap its face stands
+  // on the gap's far edge: a low, good flight goes in, one that comes too high and too fast
+  // hits the rock above the mouth and drops into the gap.
+  void Tunnel(Params& p) {
+    float len = p.Positive("length", 30);
+    float mouth = p.Positive("mouth", 3);
+    if (mouth < 2) p.Fail("\"mouth\" must be at least 2 m: the car is 1.5 m tall");
+    float rock = p.Positive("rock", 20);
+    SurfacePoint face = afterGap_ ? gapEdge_ : SurfacePoint{x_, y_};
+    // The car's roof rides 0.75 m over the flight; keep clear of the rock by another 0.4 m.
+    float needed = (afterGap_ ? std::max(0.0f, edgeClearance_) : 0.0f) + 1.15f;
+    if (mouth < needed) p.Fail("\"mouth\": the planned flight meets the rock; it needs at least " + std::to_string(needed) + " m");
+    afterGap_ = false;
+    float x0 = x_;
+    size_t m = Mark();
+    AddLine(x0, Speed(p), Manoeuvre::Drive);
+    To(x_ + len, y_);
+    Slabs(m, "Untagged", Look::Road);
+    float ceiling = face.y + mouth;
+    float x1 = x_;
+    course.solids.push_back(
+        {{(face.x + x1) * 0.5f, ceiling + rock * 0.5f, 0}, {x1 - face.x, rock, kRoadWidth + 4}, 0, "Untagged", Look::Rock});
+    // The cliff it is cut into stands behind the road, so the rock is seen resting on it.
+    float foot = std::min(face.y, y_) - 2;
+    course.solids.push_back({{(face.x + x1) * 0.5f, (foot + ceiling) * 0.5f, kRoadWidth * 0.5f + 2.5f},
+                             {x1 - face.x, ceiling - foot, 3}, 0, "Untagged", Look::Rock});
+    CoinsAlong(x0, len, static_cast<int>(p.Num("coins", 0)));
   }
 
   void Wall(Params& p) {
@@ -595,7 +836,7 @@ class Builder {
     course.volumes.push_back({{x_ + 3, y_ + 3, 0}, {1.5f, 6, 8}, "finishline"});
     course.props.push_back({PropKind::Arch, {x_ + 3, y_, 0}, 1, 0, 0});
     size_t m = Mark();
-    AddLine(x_, 14, Manoeuvre::Drive);
+    // Past the line the driver stops; before it nothing after the line matters.
     AddLine(x_ + 6, 0, Manoeuvre::Drive);
     To(x_ + runout, y_);
     Slabs(m, "Untagged", Look::Road);
@@ -622,17 +863,20 @@ class Builder {
     course.volumes.push_back({{course.endX * 0.5f, lowest - 8, 0}, {course.endX + 200, 4, 60}, "outofbounds"});
     std::stable_sort(course.line.begin(), course.line.end(),
                      [](const LinePoint& a, const LinePoint& b) { return a.x < b.x; });
-    for (const Runup& r : runups_) ApplyRunup(r);
+    for (const Hold& h : holds_) ApplyHold(h);
     Scenery();
   }
 
-  void ApplyRunup(const Runup& r) {
+  void ApplyHold(const Hold& h) {
     auto& line = course.line;
-    LinePoint start{r.from, std::max(r.speed, course.LineSpeedAt(r.from)), Manoeuvre::Launch};
+    float before = course.LineSpeedAt(h.from);
     for (LinePoint& p : line) {
-      if (p.x > r.from && p.x < r.to) p.speed = std::max(p.speed, r.speed);
+      if (p.x <= h.from || p.x >= h.to) continue;
+      p.speed = h.atLeast ? std::max(p.speed, h.speed) : h.speed;
+      if (!h.atLeast) p.what = h.what;
     }
-    auto at = std::upper_bound(line.begin(), line.end(), r.from, [](float x, const LinePoint& p) { return x < p.x; });
+    LinePoint start{h.from, h.atLeast ? std::max(h.speed, before) : h.speed, h.what};
+    auto at = std::upper_bound(line.begin(), line.end(), h.from, [](float x, const LinePoint& p) { return x < p.x; });
     line.insert(at, start);
   }
 
@@ -697,28 +941,54 @@ class Builder {
 
 }  // namespace
 
-float ArcHeight(float speed, float angleDeg, float dx) {
-  float c = std::cos(Rad(angleDeg));
-  float vx = speed * c;
-  if (vx < 1e-3f) return 0;
-  return dx * std::tan(Rad(angleDeg)) - kGravity * dx * dx / (2 * vx * vx);
+FlightState FlightStep(const FlightState& s, float clearance) {
+  // Measured on the starting car: it falls at 10.8 m/s² on its own, 1.7 faster near the
+  // ground and 24 faster with every wheel over 10 m clear, until it falls at 11.5 m/s.
+  const float gravity = 10.8f, pull = 1.7f, pullClear = 24.0f, clear = 10.0f, pullUntil = -11.5f;
+  float down = gravity + (s.vy > pullUntil ? (clearance > clear ? pullClear : pull) : 0.0f);
+  FlightState n = s;
+  n.vy -= down * kFlightStep;
+  n.x += (s.vx + n.vx) * 0.5f * kFlightStep;
+  n.y += (s.vy + n.vy) * 0.5f * kFlightStep;
+  return n;
 }
 
-float ArcReach(float speed, float angleDeg, float rise) {
-  // rise = x tan(a) - g x^2 / (2 v^2 cos^2 a), the far root.
-  float c = std::cos(Rad(angleDeg));
-  float a = kGravity / (2 * speed * speed * c * c);
-  float b = std::tan(Rad(angleDeg));
-  float disc = b * b - 4 * a * rise;
-  if (disc < 0 || a <= 0) return 0;
-  return (b + std::sqrt(disc)) / (2 * a);
+Flight::Flight(float speed, float angleDeg, float floorBelow) {
+  FlightState s{0, 0, speed * std::cos(Rad(angleDeg)), speed * std::sin(Rad(angleDeg))};
+  path_.push_back(s);
+  // The wheels hang half a metre under the body the flight follows.
+  for (int i = 0; i < 1000 && s.y > -floorBelow && s.vx > 0.1f; ++i) {
+    s = FlightStep(s, s.y + floorBelow - 0.5f);
+    path_.push_back(s);
+  }
 }
 
-float ArcSlope(float speed, float angleDeg, float dx) {
-  float c = std::cos(Rad(angleDeg));
-  float vx = speed * c;
-  float slope = std::tan(Rad(angleDeg)) - kGravity * dx / (vx * vx);
-  return std::atan(slope) * mathf::kRad2Deg;
+const FlightState& Flight::At(float dx) const {
+  auto it = std::lower_bound(path_.begin(), path_.end(), dx, [](const FlightState& s, float x) { return s.x < x; });
+  return it == path_.end() ? path_.back() : *it;
+}
+
+float Flight::HeightAt(float dx) const {
+  auto it = std::lower_bound(path_.begin(), path_.end(), dx, [](const FlightState& s, float x) { return s.x < x; });
+  if (it == path_.begin()) return path_.front().y;
+  if (it == path_.end()) return path_.back().y;
+  const FlightState& a = *std::prev(it);
+  const FlightState& b = *it;
+  return a.y + (b.y - a.y) * (dx - a.x) / std::max(1e-5f, b.x - a.x);
+}
+
+float Flight::ReachTo(float rise) const {
+  for (size_t i = 1; i < path_.size(); ++i) {
+    const FlightState& a = path_[i - 1];
+    const FlightState& b = path_[i];
+    if (b.vy < 0 && a.y >= rise && b.y < rise) return a.x + (b.x - a.x) * (a.y - rise) / std::max(1e-5f, a.y - b.y);
+  }
+  return 0;
+}
+
+float Flight::SlopeAt(float dx) const {
+  const FlightState& s = At(dx);
+  return std::atan2(s.vy, s.vx) * mathf::kRad2Deg;
 }
 
 namespace {

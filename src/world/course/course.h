@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -50,7 +51,9 @@ struct SurfacePoint {
   float x = 0, y = 0;
 };
 
-// What a good driver does from `x` on: hold about `speed` m/s.
+// What a good driver does from `x` on: go no faster than `speed` m/s (kFullSpeed: as fast as
+// the car goes). Before a kicker the speed is also the one the flight needs.
+inline constexpr float kFullSpeed = std::numeric_limits<float>::infinity();
 enum class Manoeuvre { Drive, Launch, Loop, Seesaw, Lift, Flight };
 struct LinePoint {
   float x = 0;
@@ -75,6 +78,7 @@ struct Mechanism {
   float tilt = 0;     // seesaw rest tilt (degrees)
   float travel = 0;   // lift rise
   float radius = 0;   // loop radius
+  bool byProp = false;  // moved by a prop the layout places, which the course makes no object for
 };
 
 struct Course {
@@ -96,6 +100,8 @@ struct Course {
   // The desert floor, with canyons and pits cut into it.
   std::vector<SurfacePoint> terrain;
   std::vector<LinePoint> line;
+  // The props the layout places (prefab instances), as scene entries in course coordinates.
+  std::vector<nlohmann::json> placed;
 
   float LineSpeedAt(float x) const;
   Manoeuvre ManoeuvreAt(float x) const;
@@ -103,13 +109,31 @@ struct Course {
   bool SurfaceBelow(float x, float y, float& out) const;
 };
 
-// The flight of a car leaving a lip at `speed` m/s and `angle` degrees: height above the lip
-// after `dx` metres along x.
-float ArcHeight(float speed, float angleDeg, float dx);
-// How far along x the flight comes back to `rise` metres above the lip (the far root).
-float ArcReach(float speed, float angleDeg, float rise);
-// Slope of the flight (degrees, negative going down) after `dx` metres.
-float ArcSlope(float speed, float angleDeg, float dx);
+// How the starting car flies, as measured: heavier than a thrown stone. In the air it pulls
+// itself down, hard while more than 10 m clear of what is below it, until it falls at 11.5 m/s.
+struct FlightState {
+  float x = 0, y = 0, vx = 0, vy = 0;
+};
+inline constexpr float kFlightStep = 0.02f;
+// One physics step of a flight `clearance` metres above whatever is below the car.
+FlightState FlightStep(const FlightState& s, float clearance);
+
+// A flight from a lip at the origin at `speed` m/s and `angleDeg` degrees, over a floor
+// `floorBelow` metres under the lip.
+class Flight {
+ public:
+  Flight(float speed, float angleDeg, float floorBelow);
+  // Height above the lip after `dx` metres along x.
+  float HeightAt(float dx) const;
+  // How far along x the flight comes down to `rise` metres above the lip; 0 when its top is lower.
+  float ReachTo(float rise) const;
+  // Slope of the flight after `dx` metres, in degrees (negative going down).
+  float SlopeAt(float dx) const;
+
+ private:
+  const FlightState& At(float dx) const;
+  std::vector<FlightState> path_;
+};
 
 // Builds a course from its layout file contents. Unknown piece types and bad parameters are
 // errors naming the piece.

@@ -169,6 +169,10 @@ Json MechanismEntries(const Course& c) {
   Json out = Json::array();
   int group = 0;
   for (const Mechanism& m : c.mechanisms) {
+    if (m.byProp) {
+      ++group;
+      continue;
+    }
     Json e = {{"name", "Mechanism" + std::to_string(group)}, {"position", Vec(m.pivot)}};
     if (m.motion == Motion::Lift) {
       e["components"] = Json::array({{{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
@@ -247,6 +251,7 @@ Json SceneEntries(const Course& c) {
     Json e = PropEntry(c.props[i], i);
     if (!e.is_null()) children.push_back(e);
   }
+  for (const Json& p : c.placed) children.push_back(p);
   for (Json& g : GroundEntries(c)) children.push_back(g);
   if (c.flyThrough) children.push_back(FlyThroughEntry(c));
   if (c.dusk) children.push_back({{"name", "Dusk"}, {"components", Json::array({{{"type", "CourseSky"}}})}});
