@@ -177,7 +177,7 @@ Result<CliOptions> ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--ui-script") {
       if (!value(v) || v.empty()) return fail("--ui-script needs a file name");
       o.uiScript = v;
-        } else if (a == "--autopilot" || a == "--autopilot=careless") {
+    } else if (a == "--autopilot" || a == "--autopilot=careless") {
       o.autopilot = true;
       o.careless = a != "--autopilot";
     } else if (a.rfind("--autopilot=", 0) == 0) {

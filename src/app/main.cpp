@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   zx::RegisterSynthesizedClips();
   auto session = std::make_shared<zx::LevelSession>();
   session->autopilot = cli.autopilot;
-  session->endWhenDecided = !script;
+  session->scriptedScreens = script != nullptr;
   session->careless = cli.careless;
   if (!cli.level.empty()) session->level = zx::ParseLevelChoice(cli.level).value();
   if (!cli.ghost.empty()) {

@@ -218,6 +218,9 @@ void UiScriptRunner::Fail(int code, const std::string& why) {
 }
 
 void UiScriptRunner::BeforeFrame(World& world) {
+  // A scene shows what a player sees only once a frame has started it, laid it out and drawn it.
+  freshScene_ = world.CurrentSceneId() != sceneId_;
+  sceneId_ = world.CurrentSceneId();
   // Steps that are done at once let the next one start in the same frame.
   while (!Over() && phase_ != Phase::Shooting) {
     const ScriptStep& step = script_.steps[next_];
@@ -263,7 +266,7 @@ bool UiScriptRunner::Step(World& world, const ScriptStep& step) {
     case ScriptCommand::Click: return Click(world, step);
     case ScriptCommand::Drag: return Drag(step);
     case ScriptCommand::Expect: {
-      std::vector<ShownText> texts = VisibleTexts(world);
+      std::vector<ShownText> texts = freshScene_ ? std::vector<ShownText>{} : VisibleTexts(world);
       bool found = std::any_of(texts.begin(), texts.end(),
                                [&](const ShownText& t) { return t.value.find(step.text) != std::string::npos; });
       if (found) return true;
@@ -301,7 +304,7 @@ bool UiScriptRunner::Click(World& world, const ScriptStep& step) {
     slipped_ = false;
   }
   // Pressed only once it is at rest: a button sliding in could leave the pointer before the release.
-  if (auto button = FindButton(world, step.text)) {
+  if (auto button = freshScene_ ? std::nullopt : FindButton(world, step.text)) {
     Vector2 centre = button->Centre();
     if (seenBefore_ && (centre - pointer_).Magnitude() <= kRestDistance) {
       log::Debug(script_.file + ":" + std::to_string(step.line) + ": presses " + button->name + " at " +

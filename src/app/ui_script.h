@@ -85,6 +85,8 @@ class UiScriptRunner {
   Phase phase_ = Phase::Start;
   float startedAt_ = 0;
   Vector2 pointer_;
+  int sceneId_ = -1;
+  bool freshScene_ = false;  // it came in at the end of the last frame: not laid out or drawn yet
   bool seenBefore_ = false;  // the button was found last frame at pointer_
   Ref<Selectable> pressed_;
   bool slipped_ = false;  // a press of this click came off its button before the release

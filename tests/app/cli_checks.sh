@@ -264,63 +264,47 @@ r = json.load(open(sys.argv[1]))
 assert r['level'] == 'arizona:0' and not r['finished'] and r['time'] < 3, r
 PY"
 
-# Whole flows through the menus, each from an empty data folder. They need the main menu, level
-# select, the pause menu and the settings screen; until those are in the build they are skipped.
+# Whole flows through the menus, each from an empty data folder.
 flows="$here/flows"
-has_menus() {
-  grep -q '"MainMenuCanvas"' "$src/data/scenes/MainMenu.json" && [ -f "$src/data/prefabs/ui/LevelSelect.json" ] &&
-    grep -rqs '"PausedCanvas"' "$src/data/prefabs" "$src/data/scenes"
-}
-has_settings() {
-  [ -f "$src/data/prefabs/ui/SettingsCanvas.json" ] && grep -rqs '"PausedCanvas"' "$src/data/prefabs" "$src/data/scenes"
-}
-if has_menus; then
-  (cd "$work" && "$exe" --headless --deterministic --autopilot --size 320x180 --ui-script "$flows/first-level-to-menu.txt" \
-    --report "$work/flow1.json" --data-dir "$work/f1" --config-dir "$work/fc1" > /dev/null 2> "$work/flow1.log")
-  code=$?
-  check "the first level, level select, level 3, pause, restart and back to the menu exit 0" "[ $code -eq 0 ]"
-  [ $code -eq 0 ] || grep 'error:' "$work/flow1.log"
-  check "and the run ends in the menu after level 3" "python3 - '$work/flow1.json' <<'PY'
+(cd "$work" && "$exe" --headless --deterministic --autopilot --size 320x180 --ui-script "$flows/first-level-to-menu.txt" \
+  --report "$work/flow1.json" --data-dir "$work/f1" --config-dir "$work/fc1" > /dev/null 2> "$work/flow1.log")
+code=$?
+check "the first level, level select, level 3, pause, restart and back to the menu exit 0" "[ $code -eq 0 ]"
+[ $code -eq 0 ] || grep 'error:' "$work/flow1.log"
+check "and the run ends in the menu after level 3" "python3 - '$work/flow1.json' <<'PY'
 import json, sys
 r = json.load(open(sys.argv[1]))
 assert r['scene'] == 'MainMenu' and r['level'] == 'arizona:2', r
 PY"
-else
-  echo "skipped: the menu flow (it needs the main menu with level select and the pause menu in the build)"
-fi
-if has_settings; then
-  # Turned off in the pause menu's settings, the shadows stay off in the next start: the same
-  # moment of the level is lighter than with a copy of the folders where only the shadows are on.
-  (cd "$work" && "$exe" --headless --deterministic --size 320x180 --ui-script "$flows/shadows-off.txt" \
-    --data-dir "$work/f2" --config-dir "$work/fc2" > /dev/null 2> "$work/flow2.log")
-  code=$?
-  check "turning the shadows off in the settings exits 0" "[ $code -eq 0 ]"
-  [ $code -eq 0 ] || grep 'error:' "$work/flow2.log"
-  check "and stores it" "python3 -c 'import json,sys; assert json.load(open(sys.argv[1]))[\"ShadowsToggle\"] == {\"i\": 0}' '$work/fc2/prefs.json'"
-  mkdir -p "$work/f3" "$work/fc3"
-  cp "$work/f2/data.dat" "$work/f3/"
-  python3 - "$work/fc2/prefs.json" "$work/fc3/prefs.json" <<'PY'
+# Turned off in the pause menu's settings, the shadows stay off in the next start: the same
+# moment of the level is lighter than with a copy of the folders where only the shadows are on.
+(cd "$work" && "$exe" --headless --deterministic --size 320x180 --ui-script "$flows/shadows-off.txt" \
+  --data-dir "$work/f2" --config-dir "$work/fc2" > /dev/null 2> "$work/flow2.log")
+code=$?
+check "turning the shadows off in the settings exits 0" "[ $code -eq 0 ]"
+[ $code -eq 0 ] || grep 'error:' "$work/flow2.log"
+check "and stores it" "python3 -c 'import json,sys; assert json.load(open(sys.argv[1]))[\"ShadowsToggle\"] == {\"i\": 0}' '$work/fc2/prefs.json'"
+mkdir -p "$work/f3" "$work/fc3"
+cp "$work/f2/data.dat" "$work/f3/"
+python3 - "$work/fc2/prefs.json" "$work/fc3/prefs.json" <<'PY'
 import json, sys
 prefs = json.load(open(sys.argv[1]))
 prefs['ShadowsToggle'] = {'i': 1}
 json.dump(prefs, open(sys.argv[2], 'w'))
 PY
-  for run in 2 3; do
-    "$exe" --headless --deterministic --level arizona:0 --frames 120 --size 320x180 --screenshot "$work/shadows-$run.png" \
-      --data-dir "$work/f$run" --config-dir "$work/fc$run" > /dev/null 2>&1
-  done
-  check "the next start draws without shadows: where the pictures differ, the one with shadows is darker" \
-    "python3 - '$work/shadows-2.png' '$work/shadows-3.png' <<'PY'
+for run in 2 3; do
+  "$exe" --headless --deterministic --level arizona:0 --frames 120 --size 320x180 --screenshot "$work/shadows-$run.png" \
+    --data-dir "$work/f$run" --config-dir "$work/fc$run" > /dev/null 2>&1
+done
+check "the next start draws without shadows: where the pictures differ, the one with shadows is darker" \
+  "python3 - '$work/shadows-2.png' '$work/shadows-3.png' <<'PY'
 import sys; sys.path.insert(0, '$here'); import png
 w, h, off = png.load(sys.argv[1])
 _, _, on = png.load(sys.argv[2])
 changed = [(sum(off[y][x:x + 3]), sum(on[y][x:x + 3])) for y in range(h) for x in range(0, w * 4, 4)
-           if off[y][x:x + 3] != on[y][x:x + 3]]
+         if off[y][x:x + 3] != on[y][x:x + 3]]
 assert len(changed) > 50, len(changed)
 assert sum(b for _, b in changed) < sum(a for a, _ in changed), 'shadows should darken'
 PY"
-else
-  echo "skipped: the settings flow (it needs the pause menu and the settings screen in the build)"
-fi
 
 exit $failed

@@ -302,6 +302,21 @@ TEST_F(UiScriptRun, ExpectPassesOnceTheTextShowsWithinTheWait) {
   EXPECT_EQ(frames, 92);
 }
 
+// A scene loaded at the end of a frame has not been started, laid out or drawn by the next one.
+TEST_F(UiScriptRun, ANewSceneIsNotLookedAtBeforeItsFirstFrame) {
+  Text* early = nullptr;
+  during = [&] {
+    if (frames == 10) {
+      world.SetCurrentSceneId(world.CurrentSceneId() + 1);
+      early = Label(canvas, "where the file put it");
+    }
+    if (frames == 11) early->SetEnabled(false);  // as a Start that hides it would
+  };
+  Start("expect where the file put it\n");
+  ASSERT_TRUE(RunToEnd());
+  EXPECT_TRUE(runner->Failed());
+}
+
 TEST_F(UiScriptRun, KeysHoldForOneFrameAndHoldsForTheirSecondsOfGameTime) {
   int nitroFrames = 0, backFrames = 0, backDowns = 0;
   during = [&] {
