@@ -1,6 +1,9 @@
 // The part shop in its test scene: what it shows, what its buttons buy and what is saved.
+#include <set>
+
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/notice.h"
 #include "playerdata/saving_helpers.h"
 #include "shop_fixture.h"
@@ -283,6 +286,49 @@ TEST_F(ShopTest, TheCloseUpTakesItsAnchorByKindAndCar) {
   EXPECT_NEAR(at.x, expected.x, 1e-4);
   EXPECT_NEAR(at.y, expected.y, 1e-4) << "raised over big tyres";
   EXPECT_NEAR(at.z, expected.z, 1e-4);
+}
+
+// Keyboard and gamepad reach what the pointer does: nothing of the shop may sit under another
+// widget, and an open panel on top takes every press.
+TEST_F(ShopTest, EveryButtonOfEachKindIsWithinReachOfTheKeyboard) {
+  auto reachable = [&] {
+    std::set<std::string> names;
+    for (Selectable* s : FocusNavigation::Reachable(*world)) names.insert(s->gameObject().name);
+    return names;
+  };
+  player().engineUpgradeStatus[1] = -1;
+  player().selectedSuspension = 0;
+  player().suspensionUpgradeStatus.assign(10, 20);
+  struct Row {
+    int kind;
+    std::vector<std::string> also;
+  };
+  const Row rows[] = {{kEngine, {"BuyButton", "StatsButton"}},
+                      {kExhaust, {"BuyButton", "StatsButton"}},
+                      {kTires, {"StatsButton"}},
+                      {kSuspension, {"Suspension1", "Suspension5", "Suspension10"}}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE("kind " + std::to_string(r.kind));
+    shop->ToggleShop(r.kind);
+    if (r.kind == kTires) player().selectedTires = 0;
+    Frames(2);
+    std::set<std::string> names = reachable();
+    for (int i = 1; i <= 10; ++i) EXPECT_TRUE(names.count("Part" + std::to_string(i))) << "grid button " << i;
+    EXPECT_TRUE(names.count("CloseShop"));
+    for (const std::string& name : r.also) EXPECT_TRUE(names.count(name)) << name;
+  }
+  shop->ToggleShop(kEngine);
+  shop->OpenStats();
+  Frames(2);
+  EXPECT_EQ(reachable(), std::set<std::string>{"CloseStats"}) << "the statistics panel covers the shop";
+
+  // Confirm presses the button in the ring, as a click would.
+  Click(At("Panel/StatsPanel/CloseStats"));
+  auto& nav = world->GetSystem<FocusNavigation>();
+  nav.Focus(At("Panel/Grid/Part2")->GetComponent<Selectable>());
+  Tap(Action::Confirm);
+  Frames(1);
+  EXPECT_EQ(shop->selectedPart, 1);
 }
 
 }  // namespace
