@@ -307,4 +307,18 @@ assert len(changed) > 50, len(changed)
 assert sum(b for _, b in changed) < sum(a for a, _ in changed), 'shadows should darken'
 PY"
 
+# The part shop's buttons, clicked: what they bought is in the save, whole.
+(cd "$work" && "$exe" --headless --deterministic --scene test/part_shop --size 320x180 --ui-script "$flows/part-shop.txt" \
+  --data-dir "$work/f4" --config-dir "$work/fc4" > /dev/null 2> "$work/flow4.log")
+code=$?
+check "upgrading and buying in the part shop exits 0" "[ $code -eq 0 ]"
+[ $code -eq 0 ] || grep 'error:' "$work/flow4.log"
+check "and the save holds the lower coins and notes, the new levels and the fitted pipe" "'$exe' --dump-save '$work/f4/data.dat' | python3 -c '
+import json, sys
+d = json.load(sys.stdin)
+assert d[\"coins\"] == 980 and d[\"notes\"] == 10, d
+assert d[\"engineUpgradeStatus\"][:3] == [1, 0, -2] and d[\"exhaustUpgradeStatus\"][:3] == [0, 0, -2], d
+assert d[\"selectedEngine\"] == 0 and d[\"selectedExhaust\"] == 1, d
+'"
+
 exit $failed

@@ -103,6 +103,8 @@ TEST(PartShopPicture, EachKindShowsItsCloseUpInThePanel) {
     frames(2);
     auto* shop = world.FindObjectOfType<GarageShop>();
     ASSERT_NE(shop, nullptr);
+    // The scene's own buttons that open the shop would show through its panel.
+    if (GameObject* openers = world.Find("ShopOpeners")) openers->SetActive(false);
     // A garage some way into the game: the tyres and suspensions all open, as the garage has them.
     PlayerDataManager& p = *GameData::data->mPlayerDataManager;
     p.coins = 5400;
