@@ -179,6 +179,24 @@ TEST_F(ShopTest, ARewardedUpgradeTakesWhatCoinsThereAreAndAMissingVideoChangesNo
   EXPECT_EQ(SavedInt(Saved(), "coins"), 0);
 }
 
+// The video's flag is spent on the purchase it was for, even one paid in notes: it must not
+// make a later upgrade free.
+TEST_F(ShopTest, AWatchedVideoPaysForOnePurchaseOnly) {
+  player().engineUpgradeStatus[1] = -1;
+  player().notes = 50;
+  player().coins = 0;
+  shop->ToggleShop(kEngine);
+  shop->SelectPart(1);
+  hub().shopAdWatched = true;
+  shop->Buy();
+  EXPECT_EQ(player().engineUpgradeStatus[1], 0);
+  EXPECT_EQ(player().notes, 40) << "bought with notes as ever";
+  EXPECT_FALSE(hub().shopAdWatched);
+  shop->Buy();
+  EXPECT_EQ(player().engineUpgradeStatus[1], 0) << "no coins, no upgrade";
+  EXPECT_EQ(TextAt(D + "Message"), "Not enough coins: the upgrade costs 40, you have 0");
+}
+
 TEST_F(ShopTest, TheAdButtonIsOfferedOnlyWithAVideoAndTheCoinsForTheUpgrade) {
   player().coins = 1000;
   ads->ready = true;
