@@ -124,37 +124,36 @@ std::string TrackDataManager::RacingDriveName(Theme theme, int32_t level, int32_
   return {};
 }
 
-Result<DriveFile> TrackDataManager::OpponentDrive() const {
-  using R = Result<DriveFile>;
+// An arena names its drive itself; a racing level's comes from the hub's drive resources.
+std::string TrackDataManager::OpponentDriveName() const {
   if (run::InArena()) {
     ArenaRace* race = ArenaRace::Current();
-    if (!race) return R::Fail("arena opponent: the arena has no race");
-    auto drive = ReadDriveFile(DriveResource(race->opponentDrive));
-    if (!drive) return R::Fail("arena opponent: " + drive.error());
-    const int32_t arena = ArenaNumber(gameObject().world().Scenes().ActiveName());
-    if (!drive.value().arena || drive.value().level != arena) {
-      return R::Fail("arena opponent: " + race->opponentDrive + " is a drive of " + drive.value().LevelName() +
-                     ", not of arena:" + std::to_string(arena));
-    }
-    race->opponentFinish = drive.value().finishTime;
-    return drive;
+    return race ? race->opponentDrive : std::string();
   }
   LevelDataManager* levels = run::Levels();
   GameEngine* engine = run::Engine();
   Res* res = GameData::data ? GameData::data->mResources : nullptr;
-  if (!levels || !engine || !res) return R::Fail("racing opponent: no hub");
-  std::string name = res->GetDriveData(RacingDriveName(levels->CurrentTheme, levels->CurrentLevel, engine->opponentCar));
-  if (name.empty()) return R::Fail("");  // the level races no drive: nothing to say
-  auto drive = ReadDriveFile(DriveResource(name));
-  if (!drive) return R::Fail("racing opponent: " + drive.error());
-  return drive;
+  if (!levels || !engine || !res) return {};
+  return res->GetDriveData(RacingDriveName(levels->CurrentTheme, levels->CurrentLevel, engine->opponentCar));
 }
 
 bool TrackDataManager::LoadRacingOpponentDrive(CarController& opponent) {
-  auto drive = OpponentDrive();
+  const std::string name = OpponentDriveName();
+  if (name.empty()) return false;
+  const bool arena = run::InArena();
+  const char* who = arena ? "arena opponent: " : "racing opponent: ";
+  auto drive = ReadDriveFile(DriveResource(name));
   if (!drive) {
-    if (!drive.error().empty()) log::Error(drive.error());
+    log::Error(who + drive.error());
     return false;
+  }
+  if (arena) {
+    const int32_t number = ArenaNumber(gameObject().world().Scenes().ActiveName());
+    if (!drive.value().arena || drive.value().level != number) {
+      log::Error(who + name + " is a drive of " + drive.value().LevelName() + ", not of arena:" + std::to_string(number));
+      return false;
+    }
+    ArenaRace::Current()->opponentFinish = drive.value().finishTime;
   }
   dpCopy = dp;
   dp = drive.value().points;

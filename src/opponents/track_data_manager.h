@@ -80,7 +80,7 @@ class TrackDataManager : public Behaviour {
 
  private:
   void KeepBestDrive();
-  Result<DriveFile> OpponentDrive() const;
+  std::string OpponentDriveName() const;
   std::optional<DriveFile> GhostDriveForThisRun() const;
 
   struct Run {

@@ -46,6 +46,7 @@ struct ArenaOutcome {
   float opponentMoved = 0;  // m along x
   bool indicatorShown = false;
   int storedStars = 0;  // of the Arizona level last played
+  float decidedAt = -1;  // race clock when the race was decided
 };
 
 class ArenaRaceTest : public ::testing::Test {
@@ -128,6 +129,9 @@ class ArenaRaceTest : public ::testing::Test {
         driver->enabledDriving = true;
       }
     }
+    if (ArenaRace* race = ArenaRace::Current(); race && race->Decided() && out.decidedAt < 0) {
+      out.decidedAt = engine->secondsSinceRaceStart;
+    }
     if (GameObject* opponent = world.FindWithTag("raceopponent")) {
       out.opponentMoved = opponent->transform().Position().x - opponentStart;
     }
@@ -184,6 +188,8 @@ TEST_F(ArenaRaceTest, ADriverHeldBackIsBeatenToTheLine) {
   ASSERT_TRUE(r.opponentFinish);
   EXPECT_TRUE(r.opponentWon);
   EXPECT_FALSE(r.playerWon);
+  EXPECT_NEAR(r.decidedAt, *r.opponentFinish, 0.05f) << "lost the moment the clock passed the drive's finish";
+  EXPECT_GT(r.opponentMoved, 300) << "the opponent drove the whole course";
   EXPECT_EQ(r.playerTime, 0) << "the player never crossed the line";
   EXPECT_EQ(r.reason, FailReason::EUnspecifiedFail);
   EXPECT_TRUE(r.failureShown);

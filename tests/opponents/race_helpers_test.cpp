@@ -1,6 +1,7 @@
 #include "drive_fixture.h"
 #include "core/res.h"
 #include "levels/level_data_manager.h"
+#include "opponents/arena_race.h"
 #include "opponents/best_drive.h"
 #include "opponents/linking_manager.h"
 #include "opponents/race_helpers.h"
@@ -354,6 +355,41 @@ TEST_F(DriveTest, ARacingLevelsDriveComesFromTheHubsDriveResources) {
   EXPECT_EQ(tracks().dp, d.points);
   EXPECT_EQ(tracks().dpCopy.front().x, 9) << "the drive it had is kept aside";
   EXPECT_TRUE(tracks().racingLevelData);
+}
+
+// The arena's race camera hands the opponent the drive the arena names, and only a drive of
+// that arena.
+TEST_F(DriveTest, AnArenaRacesItsOwnDriveAndRefusesAnotherLevels) {
+  log::SetQuiet(true);
+  world->Scenes().SetBuildList({"LoadingScene", "MainMenu", "ArenaLevel001"});
+  ASSERT_TRUE(world->Scenes().LoadNow("ArenaLevel001").ok());
+  Steps(2);
+  ArenaRace* race = ArenaRace::Current();
+  ASSERT_NE(race, nullptr);
+  GameObject* opponent = world->FindWithTag("raceopponent");
+  ASSERT_NE(opponent, nullptr);
+  auto* car = opponent->GetComponent<CarController>();
+  ASSERT_GE(car->mDriveData.size(), 2u) << "the shipped drive";
+  ASSERT_TRUE(race->opponentFinish);
+  EXPECT_GT(*race->opponentFinish, 20);
+  EXPECT_NEAR(opponent->transform().Position().x, car->mDriveData.front().x, 0.05f) << "put at the drive's start";
+  EXPECT_FALSE(engine().raceStarted) << "the countdown is still on";
+
+  TempDir content;
+  std::filesystem::create_directories(content.path() / "drives");
+  DriveFile level;
+  level.level = 3;
+  level.finishTime = 0.1f;
+  level.points = {{0, 1, 0, 0}, {2, 1, 0.1f, 0}};
+  ASSERT_TRUE(WriteDriveFile(content.path() / "drives" / "other.json", level).ok());
+  race->opponentDrive = "other";
+  race->opponentFinish.reset();
+  paths::SetContentRoot(content.path());
+  bool loaded = tracks().LoadRacingOpponentDrive(*car);
+  paths::SetContentRoot(SourceDir() / "data");
+  EXPECT_FALSE(loaded);
+  EXPECT_FALSE(race->opponentFinish) << "nobody to beat";
+  EXPECT_TRUE(log::RecentErrorContains("other is a drive of arizona:3, not of arena:0"));
 }
 
 }  // namespace
