@@ -69,6 +69,9 @@ void ArenaRace::Update() {
   if (engine->raceWinnerTime > 0) {
     if (!opponentFinish || engine->raceWinnerTime <= *opponentFinish) {
       playerWon = true;
+      // The success screen shows the time of a finished run; the arena scores none, so the run
+      // is marked finished here rather than by the scoring.
+      engine->levelFinished = true;
     } else {
       OpponentWins();
     }

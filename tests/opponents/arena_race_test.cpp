@@ -2,6 +2,8 @@
 // against the shipped drive with the autopilot at the wheel, and the result screen it ends on.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -43,6 +45,7 @@ struct ArenaOutcome {
   FailReason reason = FailReason::ENone;
   bool successShown = false, failureShown = false;
   std::string failureText;
+  std::string successTitle, successTime;
   float opponentMoved = 0;  // m along x
   bool indicatorShown = false;
   int storedStars = 0;  // of the Arizona level last played
@@ -160,6 +163,9 @@ class ArenaRaceTest : public ::testing::Test {
     }
     if (auto* succeeded = world.FindObjectOfType<GameSucceededScript>()) {
       out.successShown = succeeded->canvas && succeeded->canvas->Enabled();
+      Transform& panel = succeeded->transform();
+      if (Transform* t = panel.Find("Panel/Title")) out.successTitle = t->gameObject().GetComponent<Text>()->text;
+      if (Transform* t = panel.Find("Panel/Time")) out.successTime = t->gameObject().GetComponent<Text>()->text;
     }
   }
 };
@@ -177,6 +183,10 @@ TEST_F(ArenaRaceTest, AFullSpeedDriverBeatsTheShippedDrive) {
   EXPECT_LE(r.playerTime, *r.opponentFinish);
   EXPECT_EQ(r.reason, FailReason::ENone);
   EXPECT_TRUE(r.successShown);
+  EXPECT_EQ(r.successTitle, "YOU WON!");
+  char time[32];
+  std::snprintf(time, sizeof time, "%.3f s", std::floor(r.playerTime * 1000) / 1000);
+  EXPECT_EQ(r.successTime, time) << "the screen shows the finish time";
   EXPECT_FALSE(r.failureShown);
   EXPECT_TRUE(r.indicatorShown) << "the HUD shows how far the opponent trails";
   EXPECT_EQ(r.storedStars, 0) << "an arena win scores no level";
