@@ -29,16 +29,14 @@ void ArenaRace::Describe(TypeBuilder<ArenaRace>& t) {
 
 void ArenaRace::Awake() {
   CurrentSlot() = this;
-  if (GameEngine* engine = run::Engine()) {
-    wasTestDrive_ = engine->isTestDriveGame;
-    engine->isTestDriveGame = true;
-  }
+  if (GameEngine* engine = run::Engine()) engine->isTestDriveGame = true;
 }
 
+// A restart's new arena may already have taken over; the flag is then still its.
 void ArenaRace::OnDestroy() {
   if (CurrentSlot() != this) return;
   CurrentSlot() = nullptr;
-  if (GameEngine* engine = run::Engine()) engine->isTestDriveGame = wasTestDrive_;
+  if (GameEngine* engine = run::Engine()) engine->isTestDriveGame = false;
 }
 
 void ArenaRace::Start() { StartRoutine(Countdown()); }

@@ -44,8 +44,6 @@ class ArenaRace : public Behaviour {
   Routine Countdown();
   void Say(const std::string& words);
   void OpponentWins();
-
-  bool wasTestDrive_ = false;
 };
 
 }  // namespace zx

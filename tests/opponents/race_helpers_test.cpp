@@ -374,6 +374,7 @@ TEST_F(DriveTest, AnArenaRacesItsOwnDriveAndRefusesAnotherLevels) {
   EXPECT_GT(*race->opponentFinish, 20);
   EXPECT_NEAR(opponent->transform().Position().x, car->mDriveData.front().x, 0.05f) << "put at the drive's start";
   EXPECT_FALSE(engine().raceStarted) << "the countdown is still on";
+  EXPECT_TRUE(engine().isTestDriveGame) << "an arena race scores no level";
 
   TempDir content;
   std::filesystem::create_directories(content.path() / "drives");
@@ -390,6 +391,14 @@ TEST_F(DriveTest, AnArenaRacesItsOwnDriveAndRefusesAnotherLevels) {
   EXPECT_FALSE(loaded);
   EXPECT_FALSE(race->opponentFinish) << "nobody to beat";
   EXPECT_TRUE(log::RecentErrorContains("other is a drive of arizona:3, not of arena:0"));
+
+  ASSERT_TRUE(world->Scenes().LoadNow("ArenaLevel001").ok());
+  Steps(2);
+  EXPECT_TRUE(engine().isTestDriveGame) << "a restarted arena still scores nothing";
+  world->Scenes().SetBuildList({"LoadingScene", "MainMenu", "test/flat_road", "ArenaLevel001"});
+  ASSERT_TRUE(world->Scenes().LoadNow("test/flat_road").ok());
+  Steps(2);
+  EXPECT_FALSE(engine().isTestDriveGame) << "the next level is scored again";
 }
 
 }  // namespace
