@@ -401,5 +401,46 @@ TEST_F(DriveTest, AnArenaRacesItsOwnDriveAndRefusesAnotherLevels) {
   EXPECT_FALSE(engine().isTestDriveGame) << "the next level is scored again";
 }
 
+// The drive crossed the line at 10 s on the race clock.
+TEST_F(DriveTest, TheArenaRaceGoesToWhoeverTheClockSaysGotThereFirst) {
+  log::SetQuiet(true);
+  world->Scenes().SetBuildList({"LoadingScene", "MainMenu", "ArenaLevel001"});
+  struct Case {
+    const char* what;
+    float crossed;  // the player's finish, 0 for none
+    float clock;
+    FailReason before;
+    bool playerWon, opponentWon;
+  };
+  const Case cases[] = {
+      {"a tie goes to the player", 10, 10.1f, FailReason::ENone, true, false},
+      {"the player first", 9.5f, 10.1f, FailReason::ENone, true, false},
+      {"the player late", 10.05f, 10.1f, FailReason::ENone, false, true},
+      {"the drive not there yet", 0, 9.9f, FailReason::ENone, false, false},
+      {"the clock past the drive's finish", 0, 10.1f, FailReason::ENone, false, true},
+      {"a wrecked player is not beaten as well", 0, 10.1f, FailReason::EHealth, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine().LevelRestartPressed();
+    engine().levelFinished = false;
+    ASSERT_TRUE(world->Scenes().LoadNow("ArenaLevel001").ok());
+    Steps(1);
+    ASSERT_TRUE(ArenaRace::Current()->opponentFinish) << "the restarted race has the drive's finish";
+    ArenaRace* race = ArenaRace::Current();
+    ASSERT_NE(race, nullptr);
+    race->opponentFinish = 10;
+    engine().raceStarted = c.crossed == 0;
+    engine().raceWinnerTime = c.crossed;
+    engine().secondsSinceRaceStart = c.clock;
+    engine().failreason = c.before;
+    Steps(1);
+    EXPECT_EQ(race->playerWon, c.playerWon);
+    EXPECT_EQ(race->opponentWon, c.opponentWon);
+    EXPECT_EQ(engine().failreason, c.opponentWon ? FailReason::EUnspecifiedFail : c.before);
+    EXPECT_EQ(engine().levelFinished, c.playerWon) << "a win shows its finish time";
+  }
+}
+
 }  // namespace
 }  // namespace zx::test
