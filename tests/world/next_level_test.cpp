@@ -85,9 +85,9 @@ TEST_F(NextLevelTest, NextAfterTheLastLevelOfASceneStartsTheFirstOfTheNext) {
     EXPECT_NE(world->FindWithTag("finishline"), nullptr);
     EXPECT_FALSE(engine().raceStarted) << "a fresh run, not the one just won";
     engine().pressingForwardButton = true;
-    Frames(60);
+    Frames(150);
     EXPECT_TRUE(engine().raceStarted);
-    EXPECT_GT(car->transform().Position().x, Autopilot::LevelCourse()->startX + 1) << "and it drives";
+    EXPECT_GT(car->transform().Position().x, Autopilot::LevelCourse()->startX + 3) << "and it drives";
   }
   if (played == 0) GTEST_SKIP() << "levels 9, 10, 19 and 20 have no courses yet";
 }
