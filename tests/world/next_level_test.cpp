@@ -55,41 +55,46 @@ class NextLevelTest : public LevelSceneTest {
     ASSERT_TRUE(success->IsGameSucceeded()) << "level " << n << " shows its success screen";
   }
 
-  // Presses Next on the success screen and follows the load to the scene that comes of it.
+  // Presses Next on the success screen and follows the load to the level that comes of it,
+  // in a scene of its own or the same one loaded again.
   void PressNext(int to) {
     GameObject* next = world->Find("GameSucceededCanvas/Panel/Buttons/Next");
     ASSERT_NE(next, nullptr);
     next->GetComponent<Button>()->onClick.Invoke();
-    ASSERT_TRUE(FramesUntilScene(Level(to)->scene, 1200)) << "now in " << world->Scenes().ActiveName();
+    auto arrived = [&] {
+      auto course = Autopilot::LevelCourse();
+      return world->Scenes().ActiveName() == Level(to)->scene && course && course->name == Level(to)->layout &&
+             world->FindWithTag("car");
+    };
+    for (int i = 0; i < 1200 && !arrived(); ++i) Frames(1);
+    ASSERT_TRUE(arrived()) << "now in " << world->Scenes().ActiveName();
     Frames(2);
   }
 };
 
-// Winning the last level of a theme scene and pressing Next goes on to the first level of the
-// next scene: its course, its car, its race.
-TEST_F(NextLevelTest, NextAfterTheLastLevelOfASceneStartsTheFirstOfTheNext) {
+// Winning a level and pressing Next starts the one after it: the first level of the next scene
+// after a scene's last, or the next course of the same scene, each with its car and a fresh run.
+TEST_F(NextLevelTest, NextAfterAWonLevelStartsTheOneAfterIt) {
   int played = 0;
-  for (int from : {9, 19}) {
+  for (int from : {9, 10, 19, 20}) {
     SCOPED_TRACE("level " + std::to_string(from));
     if (!Playable(from)) continue;
     ++played;
-    ASSERT_NE(Level(from)->scene, Level(from + 1)->scene) << "a pair that crosses scenes";
     Boot();
     WinLevel(from);
     PressNext(from + 1);
     EXPECT_EQ(levels().CurrentLevel, from + 1);
-    ASSERT_TRUE(Autopilot::LevelCourse());
-    EXPECT_EQ(Autopilot::LevelCourse()->name, Level(from + 1)->layout);
     GameObject* car = world->FindWithTag("car");
     ASSERT_NE(car, nullptr) << "the player's car waits at the start";
     EXPECT_NE(world->FindWithTag("finishline"), nullptr);
     EXPECT_FALSE(engine().raceStarted) << "a fresh run, not the one just won";
+    EXPECT_FALSE(world->FindObjectOfType<GameSucceededScript>()->IsGameSucceeded());
     engine().pressingForwardButton = true;
     Frames(150);
     EXPECT_TRUE(engine().raceStarted);
     EXPECT_GT(car->transform().Position().x, Autopilot::LevelCourse()->startX + 3) << "and it drives";
   }
-  if (played == 0) GTEST_SKIP() << "levels 9, 10, 19 and 20 have no courses yet";
+  if (played == 0) GTEST_SKIP() << "levels 9 to 11 and 19 to 21 have no courses yet";
 }
 
 }  // namespace
