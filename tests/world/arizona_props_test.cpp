@@ -28,7 +28,7 @@ struct PropLog {
   std::vector<Ref<GameObject>> police;
   int boxesLeft = 0, bonusesLeft = 0;
   std::vector<bool> launched;
-  float policeFrom = 0, policeTo = 0;  // along x, the first police car
+  std::vector<float> policeFrom, policeTo;  // along x
 
   void Watch(World& world) {
     if (!seen) {
@@ -39,7 +39,8 @@ struct PropLog {
       for (fireworskhandler* f : world.FindObjectsOfType<fireworskhandler>()) fireworks.push_back(f);
       for (GameObject* p : world.FindAllWithTag("policecar")) police.push_back(p);
       launched.assign(fireworks.size(), false);
-      if (!police.empty()) policeFrom = policeTo = police[0]->transform().Position().x;
+      for (const Ref<GameObject>& p : police) policeFrom.push_back(p->transform().Position().x);
+      policeTo = policeFrom;
     }
     boxesLeft = 0;
     for (const Ref<GameObject>& b : boxes) boxesLeft += b && b->ActiveSelf();
@@ -49,7 +50,9 @@ struct PropLog {
       ParticleSystem* p = fireworks[i] ? fireworks[i]->theFireworksparticlesystem.Get() : nullptr;
       if (p && p->IsPlaying()) launched[i] = true;
     }
-    if (!police.empty() && police[0]) policeTo = police[0]->transform().Position().x;
+    for (size_t i = 0; i < police.size(); ++i) {
+      if (police[i]) policeTo[i] = police[i]->transform().Position().x;
+    }
   }
 };
 
@@ -84,9 +87,10 @@ TEST_F(ArizonaPropsTest, TheGoodLineBreaksTheBoxesTakesTheNitroAndSetsOffTheFire
     EXPECT_EQ(log.bonusesLeft, 0) << "of " << log.bonuses.size() << " nitro canisters";
     EXPECT_GE(log.fireworks.size(), 1u) << "fireworks at the finish";
     for (size_t i = 0; i < log.fireworks.size(); ++i) EXPECT_TRUE(log.launched[i]) << "fireworks " << i;
-    if (log.police.empty()) continue;
-    ++chases;
-    EXPECT_GT(log.policeTo - log.policeFrom, 150) << "the police car gave chase";
+    for (size_t i = 0; i < log.police.size(); ++i) {
+      EXPECT_GT(log.policeTo[i] - log.policeFrom[i], 150) << "police car " << i << " gave chase";
+      ++chases;
+    }
   }
   EXPECT_EQ(courses, 10);
   EXPECT_GE(chases, 1) << "a police chase somewhere in the ten";
