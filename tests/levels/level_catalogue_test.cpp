@@ -87,6 +87,13 @@ TEST_F(LevelCatalogueTest, AThemeScenesLayoutsAreItsLevelsInOrder) {
 }
 
 TEST_F(LevelCatalogueTest, OnlyLevelsWithALayoutInABuiltSceneArePlayable) {
+  // The game's catalogue as it stood with only the first ten courses laid out.
+  Json json = GameCatalogue();
+  Json& arizona = json["themes"]["EArizona"]["levels"];
+  for (size_t i = 10; i < arizona.size(); ++i) arizona[i].erase("layout");
+  auto read = LevelCatalogue::FromJson(json, "catalogue.json");
+  ASSERT_TRUE(read.ok()) << read.error();
+  LevelCatalogue catalogue = read.take();
   struct Case {
     Theme theme;
     int level;
@@ -108,18 +115,13 @@ TEST_F(LevelCatalogueTest, OnlyLevelsWithALayoutInABuiltSceneArePlayable) {
     EXPECT_EQ(s.ok(), std::string(c.refusal).empty()) << label;
     EXPECT_NE(s.error().find(c.refusal), std::string::npos) << label << ": " << s.error();
   }
-  // The later scenes' courses come in over time; the first ten lead the list.
-  EXPECT_EQ(catalogue.PlayableLevels(kBuildList).rfind("arizona:0-9", 0), 0u) << catalogue.PlayableLevels(kBuildList);
+  EXPECT_EQ(catalogue.PlayableLevels(kBuildList), "arizona:0-9");
 
   std::vector<std::string> withoutFirst = kBuildList;
   withoutFirst.erase(withoutFirst.begin() + 2);
   EXPECT_NE(catalogue.CheckPlayable(Theme::EArizona, 0, withoutFirst).error().find("_Scenes/Theme01 is not in the build list"),
             std::string::npos);
-  std::vector<std::string> noThemes;
-  for (const std::string& scene : kBuildList) {
-    if (scene.rfind("_Scenes/", 0) != 0) noThemes.push_back(scene);
-  }
-  EXPECT_EQ(catalogue.PlayableLevels(noThemes), "none");
+  EXPECT_EQ(catalogue.PlayableLevels(withoutFirst), "none");
 }
 
 TEST_F(LevelCatalogueTest, ALayoutFileThatIsMissingIsNotPlayable) {
