@@ -100,8 +100,10 @@ class Builder : PieceSite {
     bool atLeast;
   };
   std::vector<Hold> holds_;
-  int groups_ = 0;
   uint32_t seed_ = 7;
+  // A moving piece's group is the index of the mechanism it is about to add; prop pieces add
+  // mechanisms of their own, so a count kept apart from the list would drift.
+  int NextGroup() const { return static_cast<int>(course.mechanisms.size()); }
 
   Status Piece(const nlohmann::json& piece, size_t index);
 
