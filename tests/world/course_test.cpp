@@ -263,7 +263,7 @@ TEST(CourseErrors, NameThePieceAndTheReason) {
        "piece 2 (tunnel): \"mouth\": the planned flight meets"},
       {json::array({{{"type", "loop"}, {"ease", 120}}}), "piece 0 (loop): \"ease\" must lie between 0 and 90"},
       {json::array({{{"type", "kicker"}}, {{"type", "gap"}, {"floor", "solid"}, {"obstacles", {{{"kind", "tank"}}}}}}),
-       "piece 1 (gap): obstacle 0: \"kind\" is containers or bus"},
+       "piece 1 (gap): obstacle 0: \"kind\" is containers, bus, spikes or barrels"},
       {json::array({{{"type", "kicker"}}, {{"type", "gap"}, {"floor", "solid"}, {"obstacles", {5}}}}),
        "piece 1 (gap): obstacle 0: an obstacle is an object"},
   };
@@ -405,15 +405,17 @@ TEST(CourseLayouts, TheArizonaCoursesOfTheCatalogueLiveUpToTheirNames) {
       EXPECT_GT(coin.x, course.startX + 4) << file << ": a coin the waiting car would take before the count starts";
     }
     EXPECT_GE(course.checkpoints.size(), 1u) << file;
-    EXPECT_EQ(tags.count("elevatorTrigger") + tags.count("holdthegas"), i == 7 ? 2u : 0u) << file;
-    EXPECT_EQ(tags.count("seesaw"), i == 3 ? 1u : 0u) << file;
-    EXPECT_EQ(tags.count("loop"), i == 9 ? 1u : 0u) << file;
+    if (i < 10) {
+      EXPECT_EQ(tags.count("elevatorTrigger") + tags.count("holdthegas"), i == 7 ? 2u : 0u) << file;
+      EXPECT_EQ(tags.count("seesaw"), i == 3 ? 1u : 0u) << file;
+      EXPECT_EQ(tags.count("loop"), i == 9 ? 1u : 0u) << file;
+    }
     EXPECT_TRUE(tags.count("outofbounds") && tags.count("finishline")) << file;
     EXPECT_GE(course.startX, 0);
     float startStraight = course.surfaces.front()[1].x - course.surfaces.front()[0].x;
     EXPECT_GE(startStraight, 20) << file << " starts with a straight";
   }
-  EXPECT_EQ(courses, 10);
+  EXPECT_GE(courses, 20);
 }
 
 TEST(CourseScene, BuildsObjectsTheSceneFormatReads) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "platform/math/mathf.h"
@@ -135,6 +136,8 @@ class Builder : PieceSite {
   bool afterGap_ = false;   // the last piece was a gap; its far edge is at gapEdge_
   SurfacePoint gapEdge_;
   float edgeClearance_ = 0; // how high over that edge the planned flight passes
+  PlannedGap lastGap_;      // that gap, for props that stand in its flight
+  std::optional<Flight> lastFlight_;
   std::vector<Strip> strips_;
   // Canyons and pits cut into the desert floor.
   struct Cut {
@@ -205,6 +208,12 @@ class Builder : PieceSite {
     BeginStrip(strips_.back().fill);
   }
   void Line(float x, float speed, Manoeuvre what) override { AddLine(x, speed, what); }
+  bool LastGap(PlannedGap& out) const override {
+    if (!afterGap_ || !lastFlight_) return false;
+    out = lastGap_;
+    out.flight = &*lastFlight_;
+    return true;
+  }
 
   // Road surface.
 
@@ -412,7 +421,8 @@ class Builder : PieceSite {
     bool launchedHere = launched_;
     launched_ = false;
     float rise = p.Num("rise", 0);
-    Flight flight(speed, angle, FloorBelowLip(p, rise));
+    float floorBelow = FloorBelowLip(p, rise);
+    Flight flight(speed, angle, floorBelow);
     float reach = flight.ReachTo(rise);
     if (!(reach > 1)) {
       p.Fail("the flight at " + std::to_string(speed) + " m/s never reaches the landing");
@@ -448,6 +458,8 @@ class Builder : PieceSite {
     afterGap_ = true;
     gapEdge_ = {x1, y1};
     edgeClearance_ = flight.HeightAt(length) - rise;
+    lastGap_ = {x0, y0, x1, y0 - floorBelow, nullptr};
+    lastFlight_ = flight;
   }
 
   void GapFloor(Params& p, float x0, float x1, float low, float landingY) {
@@ -513,8 +525,17 @@ class Builder : PieceSite {
       course.solids.push_back({{at, obstacleFloor_ + 1.6f, 0}, {10.5f, 3.2f, 2.6f}, 0, "Untagged", Look::Bus});
       return;
     }
+    if (kind == "spikes" || kind == "barrels") {
+      float count = o.Num("count", kind == "spikes" ? 5 : 3);
+      if (count < 1 || count > 9 || count != std::floor(count)) {
+        o.Fail("\"count\" must be a whole number from 1 to 9");
+        return;
+      }
+      FloorHazard(kind, at, static_cast<int>(count));
+      return;
+    }
     if (kind != "containers") {
-      o.Fail("\"kind\" is containers or bus");
+      o.Fail("\"kind\" is containers, bus, spikes or barrels");
       return;
     }
     int count = std::max(1, static_cast<int>(o.Num("count", static_cast<float>(defaultCount))));
@@ -523,6 +544,20 @@ class Builder : PieceSite {
               {kContainerLength, kContainerHeight, 2.44f}, 0, "Untagged", Look::Container};
       s.colorIndex = static_cast<int>(Next() % 4);
       course.solids.push_back(s);
+    }
+  }
+
+  // Where a short flight comes down: a bed of spike strips across the road, or exploding
+  // barrels side by side across it.
+  void FloorHazard(const std::string& kind, float at, int count) {
+    for (int k = 0; k < count; ++k) {
+      float off = static_cast<float>(k) - static_cast<float>(count - 1) * 0.5f;
+      bool spikes = kind == "spikes";
+      Vector3 pos = spikes ? Vector3{at + off * 1.2f, obstacleFloor_, 0} : Vector3{at, obstacleFloor_, off * 1.1f};
+      course.placed.push_back({{"prefab", spikes ? "world/spikes" : "world/exploding_barrel"},
+                               {"name", (spikes ? "Spikes" : "ExplodingBarrel") + std::to_string(course.placed.size())},
+                               {"position", json::array({pos.x, pos.y, pos.z})},
+                               {"rotation", json::array({0, spikes ? 90 : 0, 0})}});
     }
   }
 

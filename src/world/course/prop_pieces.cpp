@@ -5,6 +5,8 @@
 #include <functional>
 #include <set>
 
+#include "world/course/ring_piece.h"
+
 namespace zx::course {
 
 namespace {
@@ -435,6 +437,7 @@ const std::vector<std::pair<const char*, PieceFn>>& Pieces() {
   static const std::vector<std::pair<const char*, PieceFn>> pieces = {
       {"prop", PropPiece},         {"crossing", Crossing},         {"wagons", Wagons},
       {"bridge", Bridge},          {"cablecar", CableCarRide},     {"containerlift", ContainerLift},
+      {"ring", BuildRing},
   };
   return pieces;
 }
