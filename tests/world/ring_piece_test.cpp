@@ -92,9 +92,9 @@ TEST(RingPiece, RefusesAMissingGapAndBadSettings) {
       {json::array({Ring()}), "piece 1 (ring): a ring stands over a gap"},
       {json::array({Kicker(), Gap(), {{"type", "flat"}, {"length", 10}}, Ring()}), "piece 4 (ring): a ring stands over a gap"},
       {json::array({Kicker(), Gap(), Ring({{"at", 0.9}})}), "piece 3 (ring): \"at\" must be a number from 0.2 to 0.8"},
-      {json::array({Kicker(), Gap(), Ring({{"radius", "big"}})}), "\"radius\" must be a number from 2.2 to 5"},
+      {json::array({Kicker(), Gap(), Ring({{"radius", 9}})}), "\"radius\" must be a number from 2.2 to 5"},
       {json::array({Kicker(), Gap(), Ring({{"coins", 2.5}})}), "\"coins\" must be a whole number"},
-      {json::array({Kicker(), Gap(), Ring({{"height", 3}})}), "\"height\" is not a setting of a ring"},
+      {json::array({Kicker(), Gap(), Ring({{"height", 3}})}), "piece 3 (ring): \"height\" is not a key this piece uses"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.pieces.dump());

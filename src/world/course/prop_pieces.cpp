@@ -5,8 +5,6 @@
 #include <functional>
 #include <set>
 
-#include "world/course/ring_piece.h"
-
 namespace zx::course {
 
 namespace {
@@ -437,7 +435,6 @@ const std::vector<std::pair<const char*, PieceFn>>& Pieces() {
   static const std::vector<std::pair<const char*, PieceFn>> pieces = {
       {"prop", PropPiece},         {"crossing", Crossing},         {"wagons", Wagons},
       {"bridge", Bridge},          {"cablecar", CableCarRide},     {"containerlift", ContainerLift},
-      {"ring", BuildRing},
   };
   return pieces;
 }

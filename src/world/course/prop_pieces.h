@@ -32,20 +32,6 @@
 // "containerlift" (height, exitSpeed).
 namespace zx::course {
 
-// The gap just built and the flight it was planned for, in course coordinates.
-struct PlannedGap {
-  float x0 = 0, y0 = 0;  // the lip
-  float x1 = 0;          // the far edge
-  float floor = 0;       // what a car that comes down short lands on
-  const Flight* flight = nullptr;
-  // The flight's height over the gap at `x`; false outside it.
-  bool FlightAt(float x, float& y) const {
-    if (!flight || x <= x0 || x >= x1) return false;
-    y = y0 + flight->HeightAt(x - x0);
-    return true;
-  }
-};
-
 // What such a piece may do to the course being built.
 class PieceSite {
  public:
@@ -61,8 +47,6 @@ class PieceSite {
   // volume at the bottom when `deadly`; the road goes on `rise` metres higher than it stopped.
   virtual void Drop(float length, float depth, float rise, bool deadly) = 0;
   virtual void Line(float x, float speed, Manoeuvre what) = 0;
-  // The gap built just before this piece (only prop pieces between); false when there is none.
-  virtual bool LastGap(PlannedGap& out) const = 0;
 };
 
 bool IsPropPiece(const std::string& type);
