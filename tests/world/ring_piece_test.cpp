@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/physics/physics.h"
+#include "props_fixture.h"
 #include "world/course/course.h"
+#include "world/course/course_scene.h"
 
 namespace zx::test {
 namespace {
@@ -110,6 +113,31 @@ TEST(RingPiece, PropsBetweenTheGapAndTheRingAreAllowed) {
   ASSERT_TRUE(built.ok()) << built.error();
   EXPECT_NE(FindRing(built.value()), nullptr);
   EXPECT_TRUE(built.value().coins.empty());
+}
+
+// In the scene the hoop's top and its post are solid where the builder put them, and the
+// middle is clear for the car.
+class RingScene : public PropsTest {};
+
+TEST_F(RingScene, TheTopAndThePostAreSolidAndTheMiddleIsClear) {
+  auto built = Build(json::array({Kicker(), Gap(), Ring({{"at", 0.5}, {"radius", 3}})}));
+  ASSERT_TRUE(built.ok()) << built.error();
+  auto made = course::Spawn(*world, built.value());
+  ASSERT_TRUE(made.ok()) << made.error();
+  Steps(2);
+  const json* ring = FindRing(built.value());
+  ASSERT_NE(ring, nullptr);
+  Vector3 c{Num((*ring)["position"], 0), Num((*ring)["position"], 1), 0};
+
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(c + Vector3{0, 6, 0}, Vector3::Down(), hit, 10, kDefaultRaycastLayers, false));
+  EXPECT_NEAR(hit.point.y, c.y + 3 + 0.23f, 0.02f) << "a flight too high meets the top of the hoop";
+  EXPECT_FALSE(Physics::Raycast(c + Vector3{-1.5f, 0, 0}, Vector3::Right(), 3, kDefaultRaycastLayers, false))
+      << "through the middle nothing is in the way";
+  EXPECT_FALSE(Physics::Raycast(c + Vector3{-1.5f, 1.8f, 0}, Vector3::Right(), 3, kDefaultRaycastLayers, false))
+      << "nor where a car's roof passes";
+  ASSERT_TRUE(Physics::Raycast(c + Vector3{0, -4, -3}, Vector3::Forward(), hit, 6, kDefaultRaycastLayers, false));
+  EXPECT_NEAR(hit.point.z, -0.23f, 0.02f) << "a flight too low meets the post";
 }
 
 }  // namespace
