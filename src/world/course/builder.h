@@ -19,6 +19,8 @@
 //   jump_pieces.cpp      kicker, gap and its floor, obstacles, pile, tunnel
 //   shaped_pieces.cpp    slope, hill, step, loop, seesaw, elevator, containers, platform, wall
 //   course_end.cpp       checkpoint, zone, finish, and what Finish() adds: floor, line holds, scenery
+//   ring_piece.cpp       a burning ring standing in the flight over the gap before it
+//   floor_hazards.cpp    spike beds and barrel rows on the floor of a gap
 //   course.cpp           the flight model, line lookups and BuildCourse
 //
 // To add a piece type: declare `void Name(Params&)` under "Pieces" below, add one line for it to
