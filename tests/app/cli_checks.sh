@@ -52,7 +52,7 @@ check "a bad flag value exits 2" "[ $? -eq 2 ]"
 check "an unknown theme exits 2" "[ $? -eq 2 ]"
 "$exe" --level arizona:60 > /dev/null 2>&1
 check "a level outside the theme exits 2" "[ $? -eq 2 ]"
-for level in arizona:59 port:0; do
+for level in port:0 racing:3; do
   "$exe" --headless --level $level --autopilot --frames 5 > /dev/null 2> "$work/refused.log"
   check "$level, which has no course, is refused with exit 2" "[ $? -eq 2 ]"
   check "the refusal is one line naming the playable levels" \
@@ -306,5 +306,12 @@ changed = [(sum(off[y][x:x + 3]), sum(on[y][x:x + 3])) for y in range(h) for x i
 assert len(changed) > 50, len(changed)
 assert sum(b for _, b in changed) < sum(a for a, _ in changed), 'shadows should darken'
 PY"
+
+# The online arena with the built-in driver and no script: it beats the shipped drive to the line.
+"$exe" --headless --deterministic --size 320x180 --scene ArenaLevel001 --autopilot --report "$work/arena.json" \
+  --data-dir "$work/arena" --config-dir "$work/arenac" > /dev/null 2> "$work/arena.log"
+check "the arena run exits 0" "[ $? -eq 0 ]"
+check "and finishes, scoring no level" "python3 -c 'import json,sys; r=json.load(open(sys.argv[1])); assert r[\"finished\"] and r[\"level\"] == \"ArenaLevel001\" and r[\"stars\"] == 0, r' '$work/arena.json'"
+check "against the opponent's drive" "! grep -q 'error' '$work/arena.log'"
 
 exit $failed

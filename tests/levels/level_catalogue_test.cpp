@@ -81,15 +81,19 @@ TEST_F(LevelCatalogueTest, AThemeScenesLayoutsAreItsLevelsInOrder) {
   ASSERT_EQ(first.size(), 10u);
   EXPECT_EQ(first[0], "arizona/level00");
   EXPECT_EQ(first[9], "arizona/level09");
-  std::vector<std::string> second = catalogue.LayoutsOfScene("_Scenes/Theme02");
-  ASSERT_EQ(second.size(), 10u);
-  EXPECT_EQ(second[0], "arizona/level10");
-  EXPECT_EQ(second[9], "arizona/level19");
+  EXPECT_EQ(catalogue.LayoutsOfScene("_Scenes/Theme02"), std::vector<std::string>(10));
   EXPECT_EQ(catalogue.LayoutsOfScene("_Scenes/Theme05").size(), 20u);
   EXPECT_TRUE(catalogue.LayoutsOfScene("MainMenu").empty());
 }
 
 TEST_F(LevelCatalogueTest, OnlyLevelsWithALayoutInABuiltSceneArePlayable) {
+  // The game's catalogue as it stood with only the first ten courses laid out.
+  Json json = GameCatalogue();
+  Json& arizona = json["themes"]["EArizona"]["levels"];
+  for (size_t i = 10; i < arizona.size(); ++i) arizona[i].erase("layout");
+  auto read = LevelCatalogue::FromJson(json, "catalogue.json");
+  ASSERT_TRUE(read.ok()) << read.error();
+  LevelCatalogue catalogue = read.take();
   struct Case {
     Theme theme;
     int level;
@@ -98,7 +102,7 @@ TEST_F(LevelCatalogueTest, OnlyLevelsWithALayoutInABuiltSceneArePlayable) {
   const Case cases[] = {
       {Theme::EArizona, 0, ""},
       {Theme::EArizona, 9, ""},
-      {Theme::EArizona, 10, ""},
+      {Theme::EArizona, 10, "no course layout"},
       {Theme::EArizona, 59, "no course layout"},
       {Theme::EArizona, 60, "levels 0 to 59"},
       {Theme::EArizona, -1, "levels 0 to 59"},
@@ -111,13 +115,13 @@ TEST_F(LevelCatalogueTest, OnlyLevelsWithALayoutInABuiltSceneArePlayable) {
     EXPECT_EQ(s.ok(), std::string(c.refusal).empty()) << label;
     EXPECT_NE(s.error().find(c.refusal), std::string::npos) << label << ": " << s.error();
   }
-  EXPECT_EQ(catalogue.PlayableLevels(kBuildList).rfind("arizona:0-", 0), 0u) << catalogue.PlayableLevels(kBuildList);
+  EXPECT_EQ(catalogue.PlayableLevels(kBuildList), "arizona:0-9");
 
   std::vector<std::string> withoutFirst = kBuildList;
   withoutFirst.erase(withoutFirst.begin() + 2);
   EXPECT_NE(catalogue.CheckPlayable(Theme::EArizona, 0, withoutFirst).error().find("_Scenes/Theme01 is not in the build list"),
             std::string::npos);
-  EXPECT_EQ(catalogue.PlayableLevels(withoutFirst).rfind("arizona:10-", 0), 0u) << "the first theme scene's levels go";
+  EXPECT_EQ(catalogue.PlayableLevels(withoutFirst), "none");
 }
 
 TEST_F(LevelCatalogueTest, ALayoutFileThatIsMissingIsNotPlayable) {
@@ -197,10 +201,10 @@ TEST(LevelCatalogueShared, IsTheGamesFile) {
   const auto& shared = LevelCatalogue::Shared();
   ASSERT_TRUE(shared.ok()) << shared.error();
   EXPECT_EQ(shared.value().LevelName(Theme::EArizona, 2), "Great Jump");
-  Status refused = CheckLevelPlayable(Theme::EArizona, 59);
-  EXPECT_NE(refused.error().find("arizona:59 cannot be played"), std::string::npos) << refused.error();
-  EXPECT_NE(refused.error().find("playable levels: arizona:0-"), std::string::npos) << refused.error();
-  EXPECT_TRUE(CheckLevelPlayable(Theme::EArizona, 19).ok());
+  Status refused = CheckLevelPlayable(Theme::EArizona, 10);
+  EXPECT_NE(refused.error().find("arizona:10 cannot be played"), std::string::npos) << refused.error();
+  EXPECT_NE(refused.error().find("playable levels: arizona:0-9"), std::string::npos) << refused.error();
+  EXPECT_TRUE(CheckLevelPlayable(Theme::EArizona, 9).ok());
   paths::SetContentRoot({});
 }
 

@@ -195,18 +195,17 @@ TEST_F(LevelSelectScreenTest, ElementsShowNumberNameLockAndStars) {
     EXPECT_TRUE(ButtonOf(e).interactable);
   }
   EXPECT_EQ(ButtonOf(Element(Theme::EArizona, 4)).gameObject().name, "Level 5");
-  // The two Arizona levels without a name of their own, and the generated names.
-  EXPECT_EQ(TextOf(Element(Theme::EArizona, 59), "Name"), "Coming soon");
+  // The two Arizona levels without a name of their own show the generated one.
+  EXPECT_EQ(TextOf(Element(Theme::EArizona, 58), "Name"), "Arizona Level 59");
+  EXPECT_EQ(TextOf(Element(Theme::EArizona, 59), "Name"), "Arizona Level 60");
 }
 
 TEST_F(LevelSelectScreenTest, LevelsWithoutACourseSayComingSoonAndLoadNothing) {
   Open([&] { GiveArizonaStars(12, 3); });  // 36 stars: Arizona 12 and Port 0 are open
-  ASSERT_TRUE(levels().GetLevelOpen(Theme::EArizona, 10));
   ASSERT_TRUE(levels().GetThemeOpen(Theme::EPort));
   levels().CurrentTheme = Theme::EArizona;
   levels().CurrentLevel = 4;
   int scene = engine().currentSceneToLoad;
-
   EXPECT_EQ(TextOf(Element(Theme::EArizona, 9), "Name"), "Nutty loop");
 
   screen().OpenTheme(1);

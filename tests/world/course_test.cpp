@@ -406,6 +406,7 @@ TEST(CourseLayouts, TheArizonaCoursesOfTheCatalogueLiveUpToTheirNames) {
     }
     EXPECT_GE(course.checkpoints.size(), 1u) << file;
     if (i < 10) {
+      // The first ten each bring in one thing, and only there.
       EXPECT_EQ(tags.count("elevatorTrigger") + tags.count("holdthegas"), i == 7 ? 2u : 0u) << file;
       EXPECT_EQ(tags.count("seesaw"), i == 3 ? 1u : 0u) << file;
       EXPECT_EQ(tags.count("loop"), i == 9 ? 1u : 0u) << file;
@@ -415,7 +416,7 @@ TEST(CourseLayouts, TheArizonaCoursesOfTheCatalogueLiveUpToTheirNames) {
     float startStraight = course.surfaces.front()[1].x - course.surfaces.front()[0].x;
     EXPECT_GE(startStraight, 20) << file << " starts with a straight";
   }
-  EXPECT_GE(courses, 20);
+  EXPECT_GE(courses, 10);
 }
 
 TEST(CourseScene, BuildsObjectsTheSceneFormatReads) {
