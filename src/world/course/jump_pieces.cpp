@@ -42,7 +42,8 @@ void Builder::Gap(Params& p) {
   bool launchedHere = launched_;
   launched_ = false;
   float rise = p.Num("rise", 0);
-  Flight flight(speed, angle, FloorBelowLip(p, rise));
+  float floorBelow = FloorBelowLip(p, rise);
+  Flight flight(speed, angle, floorBelow);
   float reach = flight.ReachTo(rise);
   if (!(reach > 1)) {
     p.Fail("the flight at " + std::to_string(speed) + " m/s never reaches the landing");
@@ -78,6 +79,8 @@ void Builder::Gap(Params& p) {
   afterGap_ = true;
   gapEdge_ = {x1, y1};
   edgeClearance_ = flight.HeightAt(length) - rise;
+  lastGap_ = {x0, y0, x1, y0 - floorBelow};
+  lastFlight_ = flight;
 }
 
 void Builder::GapFloor(Params& p, float x0, float x1, float low, float landingY) {
@@ -143,8 +146,12 @@ void Builder::Obstacle(Params& o, float at, int defaultCount) {
     course.solids.push_back({{at, obstacleFloor_ + 1.6f, 0}, {10.5f, 3.2f, 2.6f}, 0, "Untagged", Look::Bus});
     return;
   }
+  if (kind == "spikes" || kind == "barrels") {
+    FloorHazard(o, kind, at);
+    return;
+  }
   if (kind != "containers") {
-    o.Fail("\"kind\" is containers or bus");
+    o.Fail("\"kind\" is containers, bus, spikes or barrels");
     return;
   }
   int count = std::max(1, static_cast<int>(o.Num("count", static_cast<float>(defaultCount))));
