@@ -31,6 +31,7 @@ constexpr float kRoadHalf = 3.5f;   // m either side of the car's lane a train i
 constexpr float kCrossingHalf = 5;  // m before and after a crossing the car is on it
 constexpr float kCrossingStop = 4;  // m short of the crossing it stops to wait
 constexpr float kPullAway = 2.5f;   // m/s² it counts on gaining with the gas down
+constexpr float kLipReach = 3;      // m from the car's middle to the lip as it takes off
 
 // Seconds to cover `d` metres from `speed` m/s gaining `gain` m/s².
 float TimeTo(float d, float speed, float gain) {
@@ -212,8 +213,9 @@ void Autopilot::Turns(float pitch, bool grounded, float x) {
   } else {
     turned_ += mathf::DeltaAngle(lastPitch_, pitch);
   }
-  // Off the end of a kicker the line says how the flight is meant to be flown.
-  course::Manoeuvre what = course_->ManoeuvreAt(x);
+  // Off the end of a kicker the line says how the flight is meant to be flown; the rear
+  // wheels leave the lip with the car's middle still a little short of it.
+  course::Manoeuvre what = course_->ManoeuvreAt(x + kLipReach);
   bool flight = what == course::Manoeuvre::Flight || what == course::Manoeuvre::BackFlip ||
                 what == course::Manoeuvre::FrontFlip;
   if (!grounded && !flipSet_ && flight) {
