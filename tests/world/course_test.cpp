@@ -405,8 +405,8 @@ TEST(CourseLayouts, TheArizonaCoursesOfTheCatalogueLiveUpToTheirNames) {
       EXPECT_GT(coin.x, course.startX + 4) << file << ": a coin the waiting car would take before the count starts";
     }
     EXPECT_GE(course.checkpoints.size(), 1u) << file;
-    // The first ten each bring in one new thing; the later courses mix them.
     if (i < 10) {
+      // The first ten each bring in one thing, and only there.
       EXPECT_EQ(tags.count("elevatorTrigger") + tags.count("holdthegas"), i == 7 ? 2u : 0u) << file;
       EXPECT_EQ(tags.count("seesaw"), i == 3 ? 1u : 0u) << file;
       EXPECT_EQ(tags.count("loop"), i == 9 ? 1u : 0u) << file;
