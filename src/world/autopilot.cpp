@@ -54,7 +54,6 @@ void Autopilot::Describe(TypeBuilder<Autopilot>& t) {
       .Field("spinGain", &Autopilot::spinGain)
       .Field("flipRate", &Autopilot::flipRate)
       .Field("trainMargin", &Autopilot::trainMargin)
-      .Field("policeGap", &Autopilot::policeGap)
       .Field("enabledDriving", &Autopilot::enabledDriving)
       .Field("careless", &Autopilot::careless);
 }
@@ -283,7 +282,6 @@ void Autopilot::WatchTrains() {
 bool Autopilot::TrainBlocks(float crossing, float x, float speed) const {
   float carIn = TimeTo(crossing - kCrossingHalf - x, speed, kPullAway);
   float carOut = TimeTo(crossing + kCrossingHalf - x, speed, kPullAway);
-  float margin = PoliceOnTail(x) ? trainMargin * 0.5f : trainMargin;
   for (const auto& [id, t] : trains_) {
     if (std::fabs(t.heading.z) < 0.7f || std::fabs(t.at.x - crossing) > 8) continue;
     // Along its line the train meets the car's lane where z is 0.
@@ -296,7 +294,7 @@ bool Autopilot::TrainBlocks(float crossing, float x, float speed) const {
     if (standing && toIn > 0) continue;
     float trainIn = TimeTo(toIn, std::max(0.0f, t.speed), t.gain);
     float trainOut = standing ? std::numeric_limits<float>::infinity() : TimeTo(toOut, std::max(0.0f, t.speed), 0);
-    if (carIn - margin < trainOut && carOut + margin > trainIn) return true;
+    if (carIn - trainMargin < trainOut && carOut + trainMargin > trainIn) return true;
   }
   return false;
 }
@@ -312,15 +310,6 @@ float Autopilot::CrossingSpeed(float x, float speed) const {
     return std::sqrt(2 * braking * std::max(0.0f, p.x - kCrossingHalf - kCrossingStop - x));
   }
   return course::kFullSpeed;
-}
-
-// A police car close behind in the chase.
-bool Autopilot::PoliceOnTail(float x) const {
-  for (GameObject* go : gameObject().world().FindAllWithTag("policecar")) {
-    float behind = x - go->transform().Position().x;
-    if (behind > -2 && behind < policeGap) return true;
-  }
-  return false;
 }
 
 }  // namespace zx

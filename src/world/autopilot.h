@@ -20,8 +20,7 @@ class CarController;
 // less (the speed a kicker's flight is planned for, a crest, a hollow, a seesaw, a lift),
 // braking as late as it can, waits on lifts and levels the car in the air to the slope it
 // will land on. Off a jump that lands only after a full turn it flips the car round first; at
-// a level crossing it watches the trains and stops short while one would meet it there; with
-// a police car close behind it does not wait for a train it can still cross ahead of.
+// a level crossing it watches the trains and stops short while one would meet it there.
 class Autopilot : public Behaviour {
   ZX_COMPONENT(Autopilot, Behaviour)
  public:
@@ -34,7 +33,6 @@ class Autopilot : public Behaviour {
   float spinGain = 0.015f;   // per degree/s of pitch rate
   float flipRate = 480;      // degrees/s² a flip button turns the car at, for planning full turns
   float trainMargin = 1;     // s kept between the car and a train at a crossing
-  float policeGap = 40;      // m behind within which a police car counts as on its tail
   bool enabledDriving = true;
   // Holds the gas from the first frame to the end and presses nothing else: a player who has
   // not learned the course. Goal times are checked against it.
@@ -66,7 +64,6 @@ class Autopilot : public Behaviour {
   void WatchTrains();
   float CrossingSpeed(float x, float speed) const;
   bool TrainBlocks(float crossing, float x, float speed) const;
-  bool PoliceOnTail(float x) const;
 
   // A train as seen: where it is, its heading and how fast it runs and speeds up along it.
   struct SeenTrain {
