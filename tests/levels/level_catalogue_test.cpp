@@ -115,15 +115,13 @@ TEST_F(LevelCatalogueTest, OnlyLevelsWithALayoutInABuiltSceneArePlayable) {
     EXPECT_EQ(s.ok(), std::string(c.refusal).empty()) << label;
     EXPECT_NE(s.error().find(c.refusal), std::string::npos) << label << ": " << s.error();
   }
-  // Later courses join as their layouts land; the first ten lead.
-  EXPECT_EQ(catalogue.PlayableLevels(kBuildList).rfind("arizona:0-9", 0), 0u) << catalogue.PlayableLevels(kBuildList);
+  EXPECT_EQ(catalogue.PlayableLevels(kBuildList), "arizona:0-9");
 
   std::vector<std::string> withoutFirst = kBuildList;
   withoutFirst.erase(withoutFirst.begin() + 2);
   EXPECT_NE(catalogue.CheckPlayable(Theme::EArizona, 0, withoutFirst).error().find("_Scenes/Theme01 is not in the build list"),
             std::string::npos);
-  EXPECT_EQ(catalogue.PlayableLevels(withoutFirst).find("arizona:0-"), std::string::npos)
-      << catalogue.PlayableLevels(withoutFirst);
+  EXPECT_EQ(catalogue.PlayableLevels(withoutFirst), "none");
 }
 
 TEST_F(LevelCatalogueTest, ALayoutFileThatIsMissingIsNotPlayable) {
