@@ -32,6 +32,7 @@ constexpr float kCrossingHalf = 5;  // m before and after a crossing the car is 
 constexpr float kCrossingStop = 4;  // m short of the crossing it stops to wait
 constexpr float kPullAway = 2.5f;   // m/s² it counts on gaining with the gas down
 constexpr float kLipReach = 3;      // m from the car's middle to the lip as it takes off
+constexpr float kGainWindow = 0.25f;  // s over which a train's gain in speed is measured
 
 // Seconds to cover `d` metres from `speed` m/s gaining `gain` m/s².
 float TimeTo(float d, float speed, float gain) {
@@ -268,8 +269,16 @@ void Autopilot::WatchTrains() {
     }
     auto before = trains_.find(go->InstanceId());
     if (before != trains_.end() && dt > 0) {
-      t.speed = Dot(t.at - before->second.at, t.heading) / dt;
-      t.gain = std::max(0.0f, (t.speed - before->second.speed) / dt);
+      const SeenTrain& was = before->second;
+      t.speed = Dot(t.at - was.at, t.heading) / dt;
+      t.gain = was.gain;
+      t.earlierSpeed = was.earlierSpeed;
+      t.sinceEarlier = was.sinceEarlier + dt;
+      if (t.sinceEarlier >= kGainWindow) {
+        t.gain = std::max(0.0f, (t.speed - t.earlierSpeed) / t.sinceEarlier);
+        t.earlierSpeed = t.speed;
+        t.sinceEarlier = 0;
+      }
     }
     seen[go->InstanceId()] = t;
   }
@@ -290,7 +299,7 @@ bool Autopilot::TrainBlocks(float crossing, float x, float speed) const {
     float toIn = lane - wide - t.front;
     float toOut = lane + wide + t.back;
     if (toOut <= 0) continue;
-    bool standing = t.speed < 0.1f && t.gain < 0.01f;
+    bool standing = t.speed < 0.01f && t.gain < 0.01f;
     if (standing && toIn > 0) continue;
     float trainIn = TimeTo(toIn, std::max(0.0f, t.speed), t.gain);
     float trainOut = standing ? std::numeric_limits<float>::infinity() : TimeTo(toOut, std::max(0.0f, t.speed), 0);

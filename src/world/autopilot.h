@@ -71,7 +71,9 @@ class Autopilot : public Behaviour {
     Vector3 heading;
     float front = 0, back = 0;  // m ahead of and behind `at` along the heading
     float speed = 0, gain = 0;
-    bool fresh = false;          // seen this step
+    // The speed a little while ago and how long since: a train speeds up frame by frame,
+    // so step to step its gain comes in bursts.
+    float earlierSpeed = 0, sinceEarlier = 0;
   };
 
   std::shared_ptr<const course::Course> course_;

@@ -63,8 +63,8 @@ class DriverSkillTest : public LevelSceneTest {
   }
 };
 
-json Crossing(float launchAt) {
-  return json::array({{{"type", "flat"}, {"length", 120}},
+json Crossing(float launchAt, float approach = 1000) {
+  return json::array({{{"type", "flat"}, {"length", 120}, {"speed", approach}},
                       {{"type", "crossing"}, {"length", 40}, {"launchAt", launchAt}, {"distance", 60}, {"speed", 24}},
                       {{"type", "flat"}, {"length", 60}},
                       {{"type", "finish"}}});
@@ -99,11 +99,14 @@ TEST_F(DriverSkillTest, AtACrossingTheGoodDriverWaitsForATrainThatWouldMeetIt) {
   EXPECT_EQ(careless.fail, FailReason::EHitTrain);
 }
 
-// A train set off too late to meet the car is no reason to slow down.
+// A train set off too late to meet the car is no reason to slow down: one set off just as
+// the car comes (it gains speed in bursts, frame by frame) nor one set off at the crossing.
 TEST_F(DriverSkillTest, AtACrossingTheGoodDriverKeepsGoingAheadOfALateTrain) {
-  Drove good = Drive(Crossing(15), false, 40);
-  EXPECT_TRUE(good.finished) << "fail reason " << static_cast<int>(good.fail);
-  EXPECT_GT(SlowestBetween(good, 100, 150), 20);
+  for (float launchAt : {15.0f, 50.0f}) {
+    Drove good = Drive(Crossing(launchAt, 22), false, 40);
+    EXPECT_TRUE(good.finished) << launchAt << ": fail reason " << static_cast<int>(good.fail);
+    EXPECT_GT(SlowestBetween(good, 100, 150), 18) << launchAt;
+  }
 }
 
 TEST(FlipKickerTest, TheLineAsksForTheFlipOverItsGapAndABadFlipIsRefused) {
