@@ -85,6 +85,7 @@ class Builder : PieceSite {
   float launchSpeed_ = 0;   // set by a kicker for the gap after it
   float launchAngle_ = 0;
   float kickerSpeed_ = 0;
+  Manoeuvre flightTurn_ = Manoeuvre::Flight;  // how the car flies off the last kicker
   bool launched_ = false;
   bool afterGap_ = false;   // the last piece was a gap; its far edge is at gapEdge_
   SurfacePoint gapEdge_;

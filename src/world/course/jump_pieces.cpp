@@ -28,6 +28,9 @@ void Builder::Kicker(Params& p) {
   launchAngle_ = angle * kLipKeep;
   kickerSpeed_ = speed;
   launched_ = true;
+  std::string flip = p.Str("flip", "none");
+  flightTurn_ = flip == "back" ? Manoeuvre::BackFlip : flip == "forward" ? Manoeuvre::FrontFlip : Manoeuvre::Flight;
+  if (flip != "none" && flip != "back" && flip != "forward") p.Fail("\"flip\" is none, back or forward");
 }
 
 // A flight over nothing, from the lip behind the pen to a landing `rise` metres higher.
@@ -55,7 +58,7 @@ void Builder::Gap(Params& p) {
   float x1 = x0 + length, y1 = y0 + rise;
   // Off the end of the road the flight takes the speed the car brings: it holds it first.
   if (!launchedHere) holds_.push_back({x0 - p.Positive("runup", 15), x0, speed, Manoeuvre::Launch, false});
-  AddLine(x0, approach, Manoeuvre::Flight);
+  AddLine(x0, approach, launchedHere ? flightTurn_ : Manoeuvre::Flight);
   GapFloor(p, x0, x1, std::min(y0, y1), y1);
   ArcCoins(flight, x0, y0, x1, static_cast<int>(p.Num("coins", -1)));
   // The landing follows the flight down and flattens out.
