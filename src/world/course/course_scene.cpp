@@ -169,8 +169,10 @@ Json MechanismEntries(const Course& c) {
   Json out = Json::array();
   int group = 0;
   for (const Mechanism& m : c.mechanisms) {
-    // A prop's own mechanism takes no group: the solids of the ones after it count on that.
-    if (m.byProp) continue;
+    if (m.byProp) {
+      ++group;
+      continue;
+    }
     Json e = {{"name", "Mechanism" + std::to_string(group)}, {"position", Vec(m.pivot)}};
     if (m.motion == Motion::Lift) {
       e["components"] = Json::array({{{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},

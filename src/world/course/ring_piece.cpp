@@ -1,74 +1,54 @@
-#include "world/course/ring_piece.h"
-
 #include <cmath>
-#include <set>
 
+#include "world/course/builder.h"
+
+// A burning hoop standing in the flight over the gap just before it, with coins through it:
+//   {"type": "ring", "at": 0.5, "radius": 3, "coins": 3}
+// "at" is how far across the gap it stands (0.2 to 0.8 of its length). The hoop is solid: a
+// flight that comes too high meets its top, one that comes too low meets the post under it.
 namespace zx::course {
 
 namespace {
 
 using nlohmann::json;
 
-// The coins over a jump float this far over the body's path (see the gap's arc).
-constexpr float kArcLift = kCoinLift * 0.8f;
-// How far along a coin may lie from the ring and still tell its height.
-constexpr float kCoinReach = 3.0f;
+constexpr float kTube = 0.18f;
+// The flight is planned for the car's body; its middle rides a little above that line.
+constexpr float kRingLift = 0.1f;
+constexpr float kCoinSpacing = 1.8f;
 
-bool NumberIn(const json& piece, const char* key, float lo, float hi, float& out, std::string& error) {
-  if (!piece.contains(key)) return true;
-  const json& v = piece[key];
-  if (!v.is_number() || !(v.get<float>() >= lo && v.get<float>() <= hi)) {
-    error = std::string("\"") + key + "\" must be a number from " + std::to_string(static_cast<int>(lo)) + " to " +
-            std::to_string(static_cast<int>(hi));
-    return false;
-  }
-  out = v.get<float>();
-  return true;
-}
-
-// The height of the body's path at `x` from the nearest coin within reach, or false.
-bool ArcHeightAt(const Course& c, float x, float& out) {
-  float best = kCoinReach;
-  bool found = false;
-  for (const Vector3& coin : c.coins) {
-    float d = std::fabs(coin.x - x);
-    if (d > best) continue;
-    best = d;
-    out = coin.y - kArcLift;
-    found = true;
-  }
-  return found;
-}
+json Vec(float x, float y, float z) { return json::array({x, y, z}); }
 
 }  // namespace
 
-Status RingPiece(const json& piece, const std::string& where, PieceSite& site) {
-  static const std::set<std::string> keys = {"type", "x", "y", "radius", "stand"};
-  for (auto it = piece.begin(); it != piece.end(); ++it) {
-    if (!keys.count(it.key())) return Status::Fail(where + ": \"" + it.key() + "\" is not a setting of the ring");
+void Builder::Ring(Params& p) {
+  float at = p.Num("at", 0.5f), radius = p.Num("radius", 3), coins = p.Num("coins", 3);
+  if (!(at >= 0.2f && at <= 0.8f)) p.Fail("\"at\" must be a number from 0.2 to 0.8");
+  if (!(radius >= 2.2f && radius <= 5)) p.Fail("\"radius\" must be a number from 2.2 to 5");
+  if (!(coins >= 0 && coins <= 5) || coins != std::floor(coins)) p.Fail("\"coins\" must be a whole number from 0 to 5");
+  if (!afterGap_ || !lastFlight_) p.Fail("a ring stands over a gap: put it straight after one");
+  if (!p.Error().empty()) return;
+  const GapSpan& gap = lastGap_;
+  auto flightAt = [&](float x) { return gap.y0 + lastFlight_->HeightAt(x - gap.x0); };
+  float x = gap.x0 + (gap.x1 - gap.x0) * at;
+  float cy = flightAt(x) + kRingLift;
+  float stand = std::max(0.5f, cy - radius - kTube * 0.5f - gap.floor);
+  json e = {{"prefab", "world/fire_ring"},
+            {"name", "FireRing" + std::to_string(course.placed.size())},
+            {"position", Vec(x, cy, 0)},
+            {"rotation", Vec(0, 0, 0)}};
+  e["overrides"]["."]["MeshRenderer"]["mesh"] = {{"name", "fire_ring"}, {"radius", radius}, {"tube", kTube}, {"stand", stand}};
+  // The hoop's top where a car's roof would meet it, and the post from its bottom down.
+  e["overrides"]["Top"]["position"] = Vec(0, radius, 0);
+  e["overrides"]["Top"]["BoxCollider"]["size"] = Vec(kTube * 2 + 0.1f, kTube * 2 + 0.1f, radius * 1.2f);
+  e["overrides"]["Post"]["position"] = Vec(0, -radius - (stand + kTube) * 0.5f, 0);
+  e["overrides"]["Post"]["BoxCollider"]["size"] = Vec(kTube * 2 + 0.1f, stand + kTube, kTube * 2 + 0.1f);
+  course.placed.push_back(std::move(e));
+  int n = static_cast<int>(coins);
+  for (int i = 0; i < n; ++i) {
+    float cx = x + (static_cast<float>(i) - static_cast<float>(n - 1) * 0.5f) * kCoinSpacing;
+    course.coins.push_back({cx, flightAt(cx) + kCoinLift * 0.8f, 0});
   }
-  float x = 0, y = 0, radius = 2.6f, stand = 0;
-  std::string error;
-  if (!NumberIn(piece, "x", -300, 300, x, error) || !NumberIn(piece, "y", -50, 100, y, error) ||
-      !NumberIn(piece, "radius", 2, 8, radius, error) || !NumberIn(piece, "stand", 0, 30, stand, error)) {
-    return Status::Fail(where + ": " + error);
-  }
-  Course& c = site.Built();
-  float cx = site.PenX() + x, cy = site.PenY() + y;
-  if (!piece.contains("y") && !ArcHeightAt(c, cx, cy)) {
-    return Status::Fail(where + ": no coins within " + std::to_string(static_cast<int>(kCoinReach)) +
-                        " m to set its height by; give \"y\"");
-  }
-  json mesh = {{"name", "fire_ring"}, {"radius", radius}, {"tube", 0.18f}, {"stand", stand}};
-  c.placed.push_back({{"name", "FireRing" + std::to_string(c.placed.size())},
-                      {"position", json::array({cx, cy, 0})},
-                      {"rotation", json::array({0, 0, 0})},
-                      {"components", json::array({{{"type", "MeshRenderer"},
-                                                   {"mesh", mesh},
-                                                   {"materials", json::array({"#ffffff", {{"color", "#ffffff"}, {"unlit", true}}})},
-                                                   {"static", true},
-                                                   {"castShadows", true}}})}});
-  return Status::Ok();
 }
 
 }  // namespace zx::course
