@@ -82,7 +82,13 @@ TEST_F(GhostRun, TheGhostOfARecordedRunFollowsItsPath) {
   constexpr float kWithin = 0.5f;  // m
   const auto& catalogue = LevelCatalogue::Shared();
   ASSERT_TRUE(catalogue.ok()) << catalogue.error();
-  for (int level = 0; level < catalogue.value().LevelCount(Theme::EArizona); ++level) {
+  // Under the sanitizers a run is several times slower: one course of each scene is enough there.
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr int kEvery = 10;
+#else
+  constexpr int kEvery = 1;
+#endif
+  for (int level = 0; level < catalogue.value().LevelCount(Theme::EArizona); level += kEvery) {
     if (catalogue.value().Level(Theme::EArizona, level)->layout.empty()) continue;
     SCOPED_TRACE("arizona:" + std::to_string(level));
     std::string first = "first" + std::to_string(level), again = "again" + std::to_string(level);
