@@ -37,6 +37,8 @@ bool ParseSize(const std::string& s, int& w, int& h) {
   return true;
 }
 
+}  // namespace
+
 Status CheckOutputFile(const std::string& option, const std::filesystem::path& file) {
   if (file.empty()) return Status::Ok();
   std::string named = option + " " + file.string() + ": ";
@@ -55,8 +57,6 @@ Status CheckOutputFile(const std::string& option, const std::filesystem::path& f
   }
   return Status::Ok();
 }
-
-}  // namespace
 
 Status CheckOutputFiles(const CliOptions& options) {
   if (Status s = CheckOutputFile("--screenshot", options.run.screenshot); !s) return s;
@@ -78,6 +78,8 @@ std::string HelpText() {
          "  --level THEME:N     go straight to a level, for example arizona:2\n"
          "  --autopilot         the built-in driver plays every level; the run ends once the level is\n"
          "                      decided and its result screen has come to rest\n"
+         "  --ui-script FILE    drive the screens from FILE, one command a line (see the README);\n"
+         "                      the run ends when the script does\n"
          "  --autopilot=careless  a driver who only holds the gas, from the first frame to the end\n"
          "  --data-dir DIR      save folder (default $XDG_DATA_HOME/zentrax)\n"
          "  --config-dir DIR    settings folder (default $XDG_CONFIG_HOME/zentrax)\n"
@@ -94,8 +96,9 @@ std::string HelpText() {
          "  --help              print this text and exit\n"
          "\n"
          "Folders named by --screenshot, --report and --record-drive must exist and be writable.\n"
-         "Exit codes: 0 done, 1 a failure while running, 2 bad input, 130 and 143 ended by SIGINT\n"
-         "or SIGTERM (the screenshot and the report are still written).\n"
+         "Exit codes: 0 done, 1 a failure while running, 2 bad input, 3 a UI script step not met in\n"
+         "time or left undone, 130 and 143 ended by SIGINT or SIGTERM (the screenshot and the report\n"
+         "are still written).\n"
          "Logs go to $XDG_STATE_HOME/zentrax/zentrax.log.\n";
 }
 
@@ -171,6 +174,9 @@ Result<CliOptions> ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(v)) return fail("--level needs THEME:N, for example arizona:2");
       if (auto c = ParseLevelChoice(v); !c) return fail("--level: " + c.error());
       o.level = v;
+    } else if (a == "--ui-script") {
+      if (!value(v) || v.empty()) return fail("--ui-script needs a file name");
+      o.uiScript = v;
     } else if (a == "--autopilot" || a == "--autopilot=careless") {
       o.autopilot = true;
       o.careless = a != "--autopilot";

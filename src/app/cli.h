@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ struct CliOptions {
   std::string ghost;        // --ghost FILE: race this drive file on its level
   std::string recordDrive;  // --record-drive FILE: write the run's drive there at the end
   std::string printDrive;   // --print-drive FILE: print a drive file and exit
+  std::string uiScript;     // --ui-script FILE: drive the screens from this script
   bool showHelp = false;
   bool showVersion = false;
 };
@@ -33,6 +35,8 @@ std::string HelpText();
 // each of --screenshot, --report and --record-drive must exist and be writable, and the file, when it exists,
 // must be a regular file. The reason names the option and the path.
 Status CheckOutputFiles(const CliOptions& options);
+// The same check of one file; `what` starts the reason ("--report", a script's line).
+Status CheckOutputFile(const std::string& what, const std::filesystem::path& file);
 
 // The run's result as one JSON object.
 std::string RunReport(const std::string& scene, int64_t frames, double gameTime);

@@ -5,11 +5,14 @@
 #include "app/drive_tool.h"
 #include "app/dump_save.h"
 #include "app/game_types.h"
+#include "app/ui_script.h"
 #include "content/sounds/sounds.h"
 #include "levels/level_catalogue.h"
+#include "platform/render/screenshot.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
 #include "platform/storage/files.h"
+#include "platform/services/app_info.h"
 #include "platform/storage/log.h"
 #include "platform/time/time.h"
 #include "platform/ui/ui_system.h"
@@ -44,11 +47,21 @@ int main(int argc, char** argv) {
     std::cerr << "zentrax: " << s.error() << '\n';
     return zx::kExitBadInput;
   }
+  std::shared_ptr<zx::app::UiScriptRunner> script;
+  if (!cli.uiScript.empty()) {
+    auto loaded = zx::app::LoadUiScript(cli.uiScript);
+    if (!loaded) {
+      std::cerr << "zentrax: " << loaded.error() << '\n';
+      return zx::kExitBadInput;
+    }
+    script = std::make_shared<zx::app::UiScriptRunner>(loaded.take());
+  }
   cli.run.arguments = args;
   zx::RegisterGameTypes();
   zx::RegisterSynthesizedClips();
   auto session = std::make_shared<zx::LevelSession>();
   session->autopilot = cli.autopilot;
+  session->scriptedScreens = script != nullptr;
   session->careless = cli.careless;
   if (!cli.level.empty()) session->level = zx::ParseLevelChoice(cli.level).value();
   if (!cli.ghost.empty()) {
@@ -63,9 +76,26 @@ int main(int argc, char** argv) {
     zx::InstallUi(world, renderer);
     session->Begin(world);
   };
-  cli.run.beforeFrame = [session](zx::World& world, int64_t) { session->BeforeFrame(world); };
-  if (!cli.report.empty() || !cli.recordDrive.empty()) {
-    cli.run.onFinish = [reportFile = cli.report, driveFile = cli.recordDrive, session](zx::World& world, int code) {
+  cli.run.beforeFrame = [session, script](zx::World& world, int64_t) {
+    session->BeforeFrame(world);
+    if (!script) return;
+    script->BeforeFrame(world);
+    if (script->Over()) zx::RequestQuit();
+  };
+  if (script) {
+    cli.run.afterFrame = [script](zx::World&, int64_t) {
+      script->AfterFrame([](const std::filesystem::path& file) {
+        zx::Status s = zx::WritePng(file, zx::ReadFramebuffer(zx::AppInfo::ScreenWidth(), zx::AppInfo::ScreenHeight()));
+        if (s) zx::log::Info("screenshot written to " + file.string());
+        return s;
+      });
+      if (script->Over()) zx::RequestQuit();
+    };
+  }
+  if (!cli.report.empty() || !cli.recordDrive.empty() || script) {
+    cli.run.onFinish = [reportFile = cli.report, driveFile = cli.recordDrive, session, script](zx::World& world,
+                                                                                               int code) {
+      if (script) code = script->ExitCode(code);
       if (!driveFile.empty()) {
         if (zx::Status s = zx::app::WriteRecordedDrive(driveFile); !s) {
           zx::log::Error(s.error());

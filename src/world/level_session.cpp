@@ -116,7 +116,7 @@ void LevelSession::BeforeFrame(World& world) {
     decidedAt_ = -1;
     if (scene > 1) AttachDriver(world);
   }
-  if (autopilot && scene == 1 && !pressedPlay_) {
+  if (autopilot && !scriptedScreens && scene == 1 && !pressedPlay_) {
     // The driver in the menu presses the garage's Play, as a player would, once it is up.
     GameObject* play = world.Find(kGaragePlay);
     if (auto* button = play ? play->GetComponent<Button>() : nullptr; button && button->Interactive()) {
@@ -133,7 +133,7 @@ void LevelSession::BeforeFrame(World& world) {
   bool decided = car->reachedGoal || engine->failreason != FailReason::ENone ||
                  engine->secondsSinceRaceStart > limitSeconds || Stuck(car->transform().Position());
   if (decided && decidedAt_ < 0) decidedAt_ = Time::Now();
-  if (ended_ || decidedAt_ < 0 || !ReadyToEnd(world)) return;
+  if (scriptedScreens || ended_ || decidedAt_ < 0 || !ReadyToEnd(world)) return;
   ended_ = true;
   RequestQuit();
 }

@@ -29,6 +29,8 @@ class LevelSession {
  public:
   std::optional<LevelChoice> level;
   bool autopilot = false;
+  // A UI script works the menus and ends the run: the driver only drives the levels.
+  bool scriptedScreens = false;
   bool careless = false;       // the built-in driver only holds the gas
   float lingerSeconds = 1.5f;  // after the finish or the failure, at the least
   float settleLimitSeconds = 10;  // past the linger, a result screen that never rests ends the run anyway

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end checks of the built game binary: help, version, a headless demo run with a
 # screenshot, a scene file with an unknown field, save dumps, two games on one data folder, refused
-# options and output paths, signals, the log's lines and the last picture of a three-star autopilot run.
+# options and output paths, signals, the log's lines, the last picture of a three-star autopilot run
+# and UI scripts driving the screens.
 set -u
 exe=$(realpath "$1")
 src=$2
@@ -17,7 +18,7 @@ check() {
 "$exe" --help > "$work/help.txt"
 check "--help exits 0" "[ $? -eq 0 ]"
 for flag in --headless --deterministic --frames --seconds --screenshot --report --scene --data-dir --config-dir --size \
-            --fullscreen --windowed --version --help --level --autopilot; do
+            --fullscreen --windowed --version --help --level --autopilot --ui-script; do
   check "--help lists $flag" "grep -q -- '$flag' '$work/help.txt'"
 done
 check "--version prints a version" "'$exe' --version | grep -Eq '^zentrax [0-9]+\.[0-9]+\.[0-9]+'"
@@ -201,6 +202,109 @@ for sx, sy in ((-250, 130), (0, 170), (250, 130)):  # star centres on the 1920x1
     x, y = round(w / 2 + sx * h / 1080), round(h / 2 - sy * h / 1080)
     r, g, b = rows[y][x * 4:x * 4 + 3]
     assert r > 230 and 140 < g < 210 and b < 60, ((x, y), (r, g, b))
+PY"
+
+# UI scripts. A bad line stops before the run; a step not met in time or left over exits 3.
+cat > "$work/bad-script.txt" <<'EOF'
+# a comment, then a blank line
+
+wait 1
+hold gas soon
+EOF
+: > "$work/state/zentrax/zentrax.log"
+"$exe" --headless --deterministic --ui-script "$work/bad-script.txt" > /dev/null 2> "$work/bad-script.err"
+check "a script with a bad line exits 2" "[ $? -eq 2 ]"
+check "the message names the file, the line and why" \
+  "grep -qF '$work/bad-script.txt:4: hold needs an action and a number of seconds above 0' '$work/bad-script.err'"
+check "and the run never started" "! grep -q starts '$work/state/zentrax/zentrax.log'"
+"$exe" --headless --ui-script "$work/no-script.txt" > /dev/null 2> "$work/no-script.err"
+check "a missing script exits 2 naming it" "[ $? -eq 2 ] && grep -q 'no-script.txt' '$work/no-script.err'"
+printf 'shot %s\n' "$work/nowhere/s.png" > "$work/shot-script.txt"
+"$exe" --headless --ui-script "$work/shot-script.txt" > /dev/null 2> "$work/shot-script.err"
+check "a shot into a missing folder exits 2 before the run" \
+  "[ $? -eq 2 ] && grep -qF 'shot-script.txt:1: shot $work/nowhere/s.png: the folder' '$work/shot-script.err'"
+
+printf 'wait 0.5\nclick Nowhere\n' > "$work/missing-button.txt"
+"$exe" --headless --deterministic --scene UITest --size 320x180 --ui-script "$work/missing-button.txt" \
+  --data-dir "$work/ui1" --config-dir "$work/uc1" > /dev/null 2> "$work/missing-button.err"
+check "a click on a button that never shows exits 3" "[ $? -eq 3 ]"
+check "naming the line and listing the visible buttons and texts" \
+  "grep -q 'missing-button.txt:2: click Nowhere: .* within 2 s; visible buttons: .*\"PLAY\" (Play).*\"LOCKED\" (Locked) disabled.*; visible texts: .*\"Interface test\"' '$work/missing-button.err'"
+printf 'expect Interface test\nwait 5\n' > "$work/long-script.txt"
+"$exe" --headless --deterministic --scene UITest --size 320x180 --frames 60 --ui-script "$work/long-script.txt" \
+  --data-dir "$work/ui2" --config-dir "$work/uc2" > /dev/null 2> "$work/long-script.err"
+check "a run that ends before its script exits 3" \
+  "[ $? -eq 3 ] && grep -q 'long-script.txt:2: the run ended before the script did: 1 step left' '$work/long-script.err'"
+
+# Beside the autopilot: it finishes the first level from an empty data folder, the script waits
+# for the result screen, takes its picture and presses RETRY with the pointer, and the level
+# starts again. The run ends with the script.
+cat > "$work/retry.txt" <<'EOF'
+wait 46                  # the autopilot's finish takes about 45 s of game time
+expect LEVEL COMPLETE!
+shot result.png          # relative to the current folder
+click retry              # the button's text, whatever its case
+expect Arizona Level 1
+EOF
+(cd "$work" && "$exe" --headless --deterministic --level arizona:0 --autopilot --size 320x180 --ui-script retry.txt \
+  --report "$work/retry.json" --data-dir "$work/ui3" --config-dir "$work/uc3" > /dev/null 2> "$work/retry.log")
+check "the script beside the autopilot exits 0" "[ $? -eq 0 ]"
+check "its shot is the result screen at 320x180: the navy panel on either side" "python3 - '$work/result.png' <<'PY'
+import sys; sys.path.insert(0, '$here'); import png
+w, h, rows = png.load(sys.argv[1])
+assert (w, h) == (320, 180), (w, h)
+for fx, fy in ((0.2, 0.5), (0.8, 0.45)):
+    x, y = int(w * fx), int(h * fy)
+    r, g, b = rows[y][x * 4:x * 4 + 3]
+    assert abs(r - 27) < 12 and abs(g - 38) < 12 and abs(b - 59) < 12, ((x, y), (r, g, b))
+PY"
+check "and the retried level is running again when the script ends" "python3 - '$work/retry.json' <<'PY'
+import json, sys
+r = json.load(open(sys.argv[1]))
+assert r['level'] == 'arizona:0' and not r['finished'] and r['time'] < 3, r
+PY"
+
+# Whole flows through the menus, each from an empty data folder.
+flows="$here/flows"
+(cd "$work" && "$exe" --headless --deterministic --autopilot --size 320x180 --ui-script "$flows/first-level-to-menu.txt" \
+  --report "$work/flow1.json" --data-dir "$work/f1" --config-dir "$work/fc1" > /dev/null 2> "$work/flow1.log")
+code=$?
+check "the first level, level select, level 3, pause, restart and back to the menu exit 0" "[ $code -eq 0 ]"
+[ $code -eq 0 ] || grep 'error:' "$work/flow1.log"
+check "and the run ends in the menu after level 3" "python3 - '$work/flow1.json' <<'PY'
+import json, sys
+r = json.load(open(sys.argv[1]))
+assert r['scene'] == 'MainMenu' and r['level'] == 'arizona:2', r
+PY"
+# Turned off in the pause menu's settings, the shadows stay off in the next start: the same
+# moment of the level is lighter than with a copy of the folders where only the shadows are on.
+(cd "$work" && "$exe" --headless --deterministic --size 320x180 --ui-script "$flows/shadows-off.txt" \
+  --data-dir "$work/f2" --config-dir "$work/fc2" > /dev/null 2> "$work/flow2.log")
+code=$?
+check "turning the shadows off in the settings exits 0" "[ $code -eq 0 ]"
+[ $code -eq 0 ] || grep 'error:' "$work/flow2.log"
+check "and stores it" "python3 -c 'import json,sys; assert json.load(open(sys.argv[1]))[\"ShadowsToggle\"] == {\"i\": 0}' '$work/fc2/prefs.json'"
+mkdir -p "$work/f3" "$work/fc3"
+cp "$work/f2/data.dat" "$work/f3/"
+python3 - "$work/fc2/prefs.json" "$work/fc3/prefs.json" <<'PY'
+import json, sys
+prefs = json.load(open(sys.argv[1]))
+prefs['ShadowsToggle'] = {'i': 1}
+json.dump(prefs, open(sys.argv[2], 'w'))
+PY
+for run in 2 3; do
+  "$exe" --headless --deterministic --level arizona:0 --frames 120 --size 320x180 --screenshot "$work/shadows-$run.png" \
+    --data-dir "$work/f$run" --config-dir "$work/fc$run" > /dev/null 2>&1
+done
+check "the next start draws without shadows: where the pictures differ, the one with shadows is darker" \
+  "python3 - '$work/shadows-2.png' '$work/shadows-3.png' <<'PY'
+import sys; sys.path.insert(0, '$here'); import png
+w, h, off = png.load(sys.argv[1])
+_, _, on = png.load(sys.argv[2])
+changed = [(sum(off[y][x:x + 3]), sum(on[y][x:x + 3])) for y in range(h) for x in range(0, w * 4, 4)
+         if off[y][x:x + 3] != on[y][x:x + 3]]
+assert len(changed) > 50, len(changed)
+assert sum(b for _, b in changed) < sum(a for a, _ in changed), 'shadows should darken'
 PY"
 
 exit $failed

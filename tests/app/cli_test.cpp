@@ -30,6 +30,7 @@ TEST(CommandLine, FlagsReachTheRunOptions) {
   ASSERT_TRUE(level) << level.error();
   EXPECT_EQ(level.value().level, "arizona:2");
   EXPECT_TRUE(level.value().autopilot);
+  EXPECT_EQ(ParseCommandLine({"--ui-script", "menu.txt"}).value().uiScript, "menu.txt");
   EXPECT_FALSE(level.value().careless) << "--autopilot alone is the good driver";
   auto careless = ParseCommandLine({"--autopilot=careless"});
   ASSERT_TRUE(careless) << careless.error();
@@ -67,7 +68,7 @@ TEST(CommandLine, AnOptionIsNeverTakenAsTheValueOfTheOneBefore) {
   const std::vector<std::vector<std::string>> bad = {
       {"--screenshot", "--headless"}, {"--report", "--frames", "3"}, {"--level", "--autopilot"},
       {"--frames", "--headless"},     {"--data-dir", "--config-dir", "c"}, {"--scene", "--"},
-      {"--size", "--fullscreen"},    {"--dump-save", "--verbose"},
+      {"--size", "--fullscreen"},    {"--dump-save", "--verbose"}, {"--ui-script", "--autopilot"},
   };
   for (const auto& args : bad) {
     auto r = ParseCommandLine(args);
@@ -136,7 +137,7 @@ TEST(CommandLine, HelpNamesEveryFlag) {
   std::string help = HelpText();
   for (const char* flag : {"--headless", "--deterministic", "--frames", "--seconds", "--screenshot", "--scene",
                            "--data-dir", "--config-dir", "--size", "--fullscreen", "--windowed", "--version", "--help",
-                           "--level", "--autopilot", "--verbose"}) {
+                           "--level", "--autopilot", "--verbose", "--ui-script"}) {
     EXPECT_NE(help.find(flag), std::string::npos) << flag;
   }
 }

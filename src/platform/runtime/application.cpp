@@ -196,6 +196,7 @@ int RunGame(const RunOptions& o) {
     if (waiting) window.Swap();
     renderer.Render(world, window.Width(), window.Height());
     waiting = true;
+    if (o.afterFrame) o.afterFrame(world, frame);
     ++frame;
 
     bool last_frame = gQuit || (o.maxFrames >= 0 && frame >= o.maxFrames) ||

@@ -26,9 +26,11 @@ struct RunOptions {
   std::filesystem::path screenshot;  // written from the last frame
   std::filesystem::path dataDir, configDir;  // empty: the XDG defaults
   std::vector<std::string> arguments;        // the command line, for the log's first line
-  // Game hooks: after the first scene is up, before every frame, and at the end (exit code).
+  // Game hooks: after the first scene is up, before every frame, once the frame is drawn (the
+  // framebuffer holds its picture), and at the end (exit code).
   std::function<void(World&, Renderer&)> onStart;
   std::function<void(World&, int64_t frame)> beforeFrame;
+  std::function<void(World&, int64_t frame)> afterFrame;
   std::function<int(World&, int exitCode)> onFinish;
 };
 

@@ -270,6 +270,11 @@ int Tween::Count(const GameObject* obj) {
   return sys ? sys->Count(obj) : 0;
 }
 
+bool Tween::Ending(const GameObject* obj) {
+  TweenSystem* sys = System();
+  return sys && sys->Ending(obj);
+}
+
 TweenId TweenSystem::Add(Entry entry) {
   entry.id = next_++;
   // Only value tweens may run side by side on one object.
@@ -308,6 +313,15 @@ int TweenSystem::Count(const GameObject* obj) const {
     for (const Entry& e : *list) n += (!e.done && e.target.Get() == obj) ? 1 : 0;
   }
   return n;
+}
+
+bool TweenSystem::Ending(const GameObject* obj) const {
+  for (auto* list : {&entries_, &added_}) {
+    for (const Entry& e : *list) {
+      if (!e.done && e.target.Get() == obj && e.args.loop == LoopType::None) return true;
+    }
+  }
+  return false;
 }
 
 void TweenSystem::Advance(Entry& e) {

@@ -85,6 +85,8 @@ class Tween {
   static void Stop(GameObject* obj);
   static void Stop(TweenId id);
   static int Count(const GameObject* obj);
+  // A tween that will end (not a loop) is running or waiting on the object: it is still on its way.
+  static bool Ending(const GameObject* obj);
 };
 
 // Runs the tweens of a world after LateUpdate.
@@ -109,6 +111,7 @@ class TweenSystem : public WorldSystem {
   void Stop(const GameObject* obj);
   void Stop(TweenId id);
   int Count(const GameObject* obj) const;
+  bool Ending(const GameObject* obj) const;
   size_t Size() const { return entries_.size(); }
   void AfterLateUpdate() override;
   static constexpr SystemKind kKind = SystemKind::Tweens;

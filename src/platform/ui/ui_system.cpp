@@ -139,6 +139,18 @@ void UiSystem::Build(World& world, UiBatch& batch) {
   }
 }
 
+void UiSystem::ForEachDrawn(World& world, const DrawnVisit& visit) {
+  Found fresh;
+  for (Canvas* canvas : Enabled(Scan(world, fresh).canvases)) {
+    std::vector<Rect> clips;
+    Walk(canvas->gameObject(), nullptr, clips, [&](Graphic& gr, const Place& place, std::vector<Rect>& cl) {
+      visit(gr, place.toScreen, place.local, cl.empty() ? nullptr : &cl.back());
+    });
+  }
+}
+
+Component* UiSystem::PressTarget(Vector2 screen) const { return HandlerAbove(Pick(screen), false); }
+
 Graphic* UiSystem::Pick(Vector2 p) const {
   World* world = World::Current();
   if (!world) return nullptr;

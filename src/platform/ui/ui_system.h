@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -27,6 +28,13 @@ class UiSystem : public WorldSystem {
   Graphic* Pick(Vector2 screen) const;
   // True when a widget would take a press at this point (game code leaves such presses alone).
   bool IsPointerOverWidget(Vector2 screen) const { return Pick(screen) != nullptr; }
+  // The widget a press at this point would go to, or null.
+  Component* PressTarget(Vector2 screen) const;
+
+  // Every graphic that is drawn, in drawing order (bottom first): its own space, where that is on
+  // the screen, and the rectangle its masks clip it to (null: unclipped).
+  using DrawnVisit = std::function<void(Graphic&, const Affine2& toScreen, const Rect& local, const Rect* clip)>;
+  static void ForEachDrawn(World& world, const DrawnVisit& visit);
 
   // Runs every layout group, parents first.
   static void Arrange(World& world);
