@@ -84,9 +84,11 @@ const char* HandleCarImprovementShop::Title(ShopItem item) {
 }
 
 void HandleCarImprovementShop::Awake() {
-  if (!selfPanel) selfPanel = &gameObject();
   if (Text* title = topic.Get()) title->text = Title(shopItemType);
 }
+
+// The panel is asked to open before it has ever been active, so before its Awake.
+GameObject* HandleCarImprovementShop::Self() { return selfPanel ? selfPanel.Get() : &gameObject(); }
 
 void HandleCarImprovementShop::Update() { RefreshSlider(); }
 
@@ -105,7 +107,7 @@ void HandleCarImprovementShop::SetCostText(const std::string& cost) {
 }
 
 bool HandleCarImprovementShop::Open() const {
-  const GameObject* panel = selfPanel.Get();
+  const GameObject* panel = selfPanel ? selfPanel.Get() : &gameObject();
   return panel && panel->ActiveSelf();
 }
 
@@ -123,9 +125,9 @@ void HandleCarImprovementShop::ShowShopItem() {
   engine->skinWhenLaunched = player->GetSkinValue();
   SetCostText("-");
   if (Text* title = topic.Get()) title->text = Title(shopItemType);
-  garage::Show(selfPanel.Get(), true);
+  garage::Show(Self(), true);
   RefreshSlider();
-  garage::PushBack(selfPanel.Get());
+  garage::PushBack(Self());
 }
 
 void HandleCarImprovementShop::HideShopItem() {
@@ -134,7 +136,7 @@ void HandleCarImprovementShop::HideShopItem() {
   PlayerDataManager* player = run::Player();
   GameEngine* engine = run::Engine();
   if (shopItemType == ShopItem::ShopSkin && player && engine) player->SetSkin(player->selectedCar, engine->skinWhenLaunched);
-  garage::Show(selfPanel.Get(), false);
+  garage::Show(Self(), false);
   garage::PlaySound(garage::kTapSound);
   garage::Save();
 }

@@ -53,6 +53,7 @@ class HandleCarImprovementShop : public Behaviour {
   void BuyNitro(PlayerDataManager& player);
   void RefreshSlider();
   void SetCostText(const std::string& cost);
+  GameObject* Self();
 };
 
 // A price on a shop item button: the item's coin price as a bare number, or with `sell` the

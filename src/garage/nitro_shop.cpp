@@ -139,7 +139,8 @@ void SetBuyButtonVisibility::Describe(TypeBuilder<SetBuyButtonVisibility>& t) {
 
 void SetBuyButtonVisibility::Awake() {
   if (!child) child = &gameObject();
-  if (const Text* label = child->GetComponentInChildren<Text>()) buyText_ = label->text;
+  // Its children are not active yet while it wakes.
+  if (const Text* label = child->GetComponentInChildren<Text>(true)) buyText_ = label->text;
 }
 
 void SetBuyButtonVisibility::Update() {
@@ -177,7 +178,7 @@ void SetBuyButtonVisibility::MagnetRules(int magnet) {
   GameObject* target = child.Get();
   if (!target) return;
   Button* button = target->GetComponent<Button>();
-  Text* label = target->GetComponentInChildren<Text>();
+  Text* label = target->GetComponentInChildren<Text>(true);
   if (!button && !label) {
     garage::Show(target, magnet < 10);
     return;

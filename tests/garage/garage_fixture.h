@@ -20,13 +20,28 @@ class GarageScreenTest : public MenuTest {
     EXPECT_NE(garage, nullptr);
     return *garage;
   }
-  HandleCarImprovementShop& Panel(const std::string& name) { return *Get<HandleCarImprovementShop>(name); }
-  bool Shown(const std::string& name) const {
-    GameObject* o = world->Find(name);
+  // A shop item panel by name, open or not.
+  HandleCarImprovementShop& Panel(const std::string& name) {
+    for (const Ref<GameObject>& panel : Garage().shopElements) {
+      if (panel && panel->name == name) return *panel->GetComponent<HandleCarImprovementShop>();
+    }
+    ADD_FAILURE() << "no shop item panel " << name;
+    return *Garage().Panel(0);
+  }
+  // "Name" or "Name/child/path": the first part found by name anywhere, the rest below it.
+  GameObject* At(const std::string& path) const {
+    size_t slash = path.find('/');
+    GameObject* o = world->Find(path.substr(0, slash));
+    if (!o || slash == std::string::npos) return o;
+    Transform* t = o->transform().Find(path.substr(slash + 1));
+    return t ? &t->gameObject() : nullptr;
+  }
+  bool Shown(const std::string& path) const {
+    GameObject* o = At(path);
     return o && o->ActiveInHierarchy();
   }
   std::string Label(const std::string& path) const {
-    GameObject* o = world->Find(path);
+    GameObject* o = At(path);
     Text* t = o ? o->GetComponentInChildren<Text>() : nullptr;
     return t ? t->text : "<none>";
   }
