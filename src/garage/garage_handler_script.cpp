@@ -1,7 +1,5 @@
 #include "garage/garage_handler_script.h"
 
-#include <algorithm>
-
 #include "content/car_model.h"
 #include "core/game_data.h"
 #include "core/game_engine.h"
@@ -342,11 +340,6 @@ void GarageHandlerScript::ToggleShopItem(int element) {
 
 void GarageHandlerScript::OpenPartShop(int kind) {
   garage::PlaySound(garage::kTapSound);
-  const PlayerDataManager* player = run::Player();
-  if (player && !garage::CarOwned(*player, selectedCar)) {
-    LaunchBuyCarDialog();
-    return;
-  }
   CloseShopItems();
   if (GameObject* shop = gameObject().world().Find(kPartShop)) shop->SendMessage("ToggleShop", kind);
 }

@@ -7,6 +7,15 @@ namespace {
 
 constexpr int kBus = static_cast<int>(CarType::ECarMonsterBus);
 
+// Stands in for the part shop: it hears which kind the garage asks for.
+class PartShopDouble : public Behaviour {
+  ZX_COMPONENT(PartShopDouble, Behaviour)
+ public:
+  std::vector<int> asked;
+  static void Describe(TypeBuilder<PartShopDouble>& t) { t.Message("ToggleShop", &PartShopDouble::ToggleShop); }
+  void ToggleShop(int kind) { asked.push_back(kind); }
+};
+
 TEST_F(GarageScreenTest, PreviousAndNextCarWrapAroundTheStandAndTheChoiceIsSaved) {
   OpenSettledMenu();
   GarageHandlerScript& garage = Garage();
@@ -128,6 +137,30 @@ TEST_F(GarageScreenTest, TheShopItemPanelsOpenOneAtATimeAndNotForACarNotOwned) {
   garage.ChangeCarTo(kBus);
   garage.ToggleShopItem(GarageHandlerScript::kPaintElement);
   EXPECT_FALSE(Shown("SkinSettingPanel")) << "the bus has no paint jobs";
+}
+
+TEST_F(GarageScreenTest, ThePartButtonsOpenThePartShopOfTheirKindWhenThereIsOne) {
+  OpenSettledMenu();
+  Click("MagnetButton");
+  Click("EngineShopButton");
+  EXPECT_FALSE(Shown("MagnetPanel")) << "the part shop takes the place of a shop item panel";
+  EXPECT_EQ(world->Scenes().ActiveName(), "MainMenu") << "no part shop: nothing happens";
+
+  auto* shop = world->CreateObject("GarageShop")->AddComponent<PartShopDouble>();
+  for (const char* button : {"EngineShopButton", "ExhaustShopButton", "TiresShopButton", "SuspensionShopButton"}) Click(button);
+  EXPECT_EQ(shop->asked, (std::vector<int>{0, 1, 2, 3}));
+}
+
+TEST_F(GarageScreenTest, KeysReachTheGarageButtonsAndConfirmPressesThem) {
+  OpenSettledMenu();
+  auto* nav = world->FindSystem<FocusNavigation>();
+  nav->Focus(Get<Selectable>("MagnetButton"));
+  Tap(Action::Confirm);
+  EXPECT_TRUE(Shown("MagnetPanel"));
+  Tap(Action::Back);
+  nav->Focus(Get<Selectable>("NextCar"));
+  Tap(Action::Confirm);
+  EXPECT_EQ(Garage().selectedCar, 1);
 }
 
 TEST_F(GarageScreenTest, APaintJobOnPreviewGoesBackUnlessItIsBought) {
