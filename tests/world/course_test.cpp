@@ -405,15 +405,18 @@ TEST(CourseLayouts, TheArizonaCoursesOfTheCatalogueLiveUpToTheirNames) {
       EXPECT_GT(coin.x, course.startX + 4) << file << ": a coin the waiting car would take before the count starts";
     }
     EXPECT_GE(course.checkpoints.size(), 1u) << file;
-    EXPECT_EQ(tags.count("elevatorTrigger") + tags.count("holdthegas"), i == 7 ? 2u : 0u) << file;
-    EXPECT_EQ(tags.count("seesaw"), i == 3 ? 1u : 0u) << file;
-    EXPECT_EQ(tags.count("loop"), i == 9 ? 1u : 0u) << file;
+    if (i < 10) {
+      // The first ten each bring in one thing, and only there.
+      EXPECT_EQ(tags.count("elevatorTrigger") + tags.count("holdthegas"), i == 7 ? 2u : 0u) << file;
+      EXPECT_EQ(tags.count("seesaw"), i == 3 ? 1u : 0u) << file;
+      EXPECT_EQ(tags.count("loop"), i == 9 ? 1u : 0u) << file;
+    }
     EXPECT_TRUE(tags.count("outofbounds") && tags.count("finishline")) << file;
     EXPECT_GE(course.startX, 0);
     float startStraight = course.surfaces.front()[1].x - course.surfaces.front()[0].x;
     EXPECT_GE(startStraight, 20) << file << " starts with a straight";
   }
-  EXPECT_EQ(courses, 10);
+  EXPECT_GE(courses, 10);
 }
 
 TEST(CourseScene, BuildsObjectsTheSceneFormatReads) {
