@@ -308,6 +308,7 @@ void GarageHandlerScript::ToggleShopItem(int element) {
       if (open) {
         GameObject* panel = shopElements[kNitroPanel].Get();
         if (NitroShop* shop = panel ? panel->GetComponent<NitroShop>() : nullptr) shop->Init();
+        if (HandleCarImprovementShop* item = Panel(kNitroPanel)) item->SlideIn();
         garage::PushBack(panel);
       }
       ClosePanel(kMagnetPanel);

@@ -11,6 +11,7 @@
 #include "garage/part_rules.h"
 #include "platform/math/mathf.h"
 #include "platform/scene/world.h"
+#include "platform/tween/tween.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/widgets.h"
 #include "playerdata/player_data_manager.h"
@@ -126,8 +127,19 @@ void HandleCarImprovementShop::ShowShopItem() {
   SetCostText("-");
   if (Text* title = topic.Get()) title->text = Title(shopItemType);
   garage::Show(Self(), true);
+  SlideIn();
   RefreshSlider();
   garage::PushBack(Self());
+}
+
+void HandleCarImprovementShop::SlideIn() {
+  GameObject* panel = Self();
+  if (!restKnown_) {
+    rest_ = panel->transform().localPosition;
+    restKnown_ = true;
+  }
+  panel->transform().localPosition = rest_ + Vector3{kSlideFrom, 0, 0};
+  Tween::MoveTo(panel, TweenArgs{}.Position(rest_).IsLocal().Time(kSlideSeconds).Ease(EaseType::EaseOutCubic));
 }
 
 void HandleCarImprovementShop::HideShopItem() {

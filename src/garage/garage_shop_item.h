@@ -28,6 +28,8 @@ class HandleCarImprovementShop : public Behaviour {
 
   static constexpr int kMaxMagnet = 10;
   static constexpr float kNitroStep = 0.1f;
+  // Panels come in from the left.
+  static constexpr float kSlideSeconds = 0.3f, kSlideFrom = -320;
 
   static void Describe(TypeBuilder<HandleCarImprovementShop>& t);
   void Awake() override;
@@ -41,6 +43,8 @@ class HandleCarImprovementShop : public Behaviour {
   // Closes it; a paint job on preview gives way to the one the car had when the panel opened.
   void HideShopItem();
   bool Open() const;
+  // Eases the panel in from the left to where it rests.
+  void SlideIn();
 
   void HandlePurchaseBtnPressed();
   void HandleSellBtnPressed();
@@ -54,6 +58,8 @@ class HandleCarImprovementShop : public Behaviour {
   void RefreshSlider();
   void SetCostText(const std::string& cost);
   GameObject* Self();
+  bool restKnown_ = false;
+  Vector3 rest_;
 };
 
 // A price on a shop item button: the item's coin price as a bare number, or with `sell` the

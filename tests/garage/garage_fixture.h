@@ -45,6 +45,11 @@ class GarageScreenTest : public MenuTest {
     Text* t = o ? o->GetComponentInChildren<Text>() : nullptr;
     return t ? t->text : "<none>";
   }
+  // Presses a button that opens a panel and waits for the panel's slide to end.
+  void Open(const std::string& button) {
+    Click(button);
+    Frames(static_cast<int>(HandleCarImprovementShop::kSlideSeconds * 60) + 2);
+  }
   // The line on the notice band, empty when none is up.
   std::string NoticeLine() const {
     Notice* notice = Notice::Find(*world);

@@ -113,18 +113,22 @@ TEST_F(GarageScreenTest, TheShopItemPanelsOpenOneAtATimeAndNotForACarNotOwned) {
   OpenSettledMenu();
   GarageHandlerScript& garage = Garage();
   Click("MagnetButton");
-  EXPECT_TRUE(Shown("MagnetPanel"));
+  GameObject* magnet = Find("MagnetPanel");
+  ASSERT_NE(magnet, nullptr);
+  float entering = magnet->transform().localPosition.x;
+  Frames(20);
+  EXPECT_GT(magnet->transform().localPosition.x - entering, 150) << "it slides in from the left";
   EXPECT_EQ(Get<Text>("MagnetTitle")->text, "Coin Magnet");
-  Click("PaintButton");
+  Open("PaintButton");
   EXPECT_TRUE(Shown("SkinSettingPanel"));
   EXPECT_FALSE(Shown("MagnetPanel"));
   EXPECT_EQ(Get<Text>("PaintTitle")->text, "Paintjob");
-  Click("PaintButton");
+  Open("PaintButton");
   EXPECT_FALSE(Shown("SkinSettingPanel")) << "a second press closes it";
   EXPECT_EQ(garage.selected, -1);
 
   // The back key closes the panel on top.
-  Click("MagnetButton");
+  Open("MagnetButton");
   Tap(Action::Back);
   EXPECT_FALSE(Shown("MagnetPanel"));
   EXPECT_FALSE(Exit()->Shown());
@@ -141,7 +145,7 @@ TEST_F(GarageScreenTest, TheShopItemPanelsOpenOneAtATimeAndNotForACarNotOwned) {
 
 TEST_F(GarageScreenTest, ThePartButtonsOpenThePartShopOfTheirKindWhenThereIsOne) {
   OpenSettledMenu();
-  Click("MagnetButton");
+  Open("MagnetButton");
   Click("EngineShopButton");
   EXPECT_FALSE(Shown("MagnetPanel")) << "the part shop takes the place of a shop item panel";
   EXPECT_EQ(world->Scenes().ActiveName(), "MainMenu") << "no part shop: nothing happens";
@@ -168,7 +172,7 @@ TEST_F(GarageScreenTest, APaintJobOnPreviewGoesBackUnlessItIsBought) {
   player().notes = 30;
   GarageHandlerScript& garage = Garage();
   HandleCarImprovementShop& paint = Panel("SkinSettingPanel");
-  Click("PaintButton");
+  Open("PaintButton");
   ASSERT_TRUE(paint.Open());
   Frames(1);
   EXPECT_TRUE(Shown("Paint0_2"));
@@ -183,14 +187,14 @@ TEST_F(GarageScreenTest, APaintJobOnPreviewGoesBackUnlessItIsBought) {
   EXPECT_EQ(SavedKey("skinUpgradeStatus"), R"({"array":[0,0,0,0,0]})");
 
   // A preview is also taken back when another car is chosen.
-  Click("PaintButton");
+  Open("PaintButton");
   Click("Paint0_3");
   garage.NextCar();
   EXPECT_EQ(player().skinUpgradeStatus[0], 0);
   garage.PreviousCar();
 
   // Too few notes: nothing bought, and the panel says why.
-  Click("PaintButton");
+  Open("PaintButton");
   Click("Paint0_3");
   Click("BuyPaint");
   EXPECT_EQ(player().notes, 30);
@@ -224,7 +228,7 @@ TEST_F(GarageScreenTest, TheMagnetCostsMoreEachLevelAndStopsAtTen) {
   OpenSettledMenu();
   player().coins = 999;
   player().selectedMagnet = 3;
-  Click("MagnetButton");
+  Open("MagnetButton");
   Frames(1);
   EXPECT_EQ(Label("BuyMagnet/Price"), "1000");
   Click("BuyMagnet");

@@ -123,7 +123,7 @@ TEST_F(NitroTest, TenthsAreBoughtBelowAFullTankAndSoldOnlyAboveATenth) {
 TEST_F(NitroTest, TheVideoButtonShowsOnlyWithAVideoAndTheBuyButtonMakesRoomForIt) {
   OpenWithNitro();
   Garage().ToggleShopItem(GarageHandlerScript::kNitroElement);
-  Frames(1);
+  Frames(20);
   ASSERT_TRUE(Shown("NitroPanel"));
   auto* buy = Get<RectTransform>("BuyTank");
   EXPECT_FALSE(Shown("WatchAd"));
