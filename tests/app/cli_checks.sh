@@ -52,11 +52,11 @@ check "a bad flag value exits 2" "[ $? -eq 2 ]"
 check "an unknown theme exits 2" "[ $? -eq 2 ]"
 "$exe" --level arizona:60 > /dev/null 2>&1
 check "a level outside the theme exits 2" "[ $? -eq 2 ]"
-for level in arizona:10 arizona:59 port:0; do
+for level in port:0 racing:3; do
   "$exe" --headless --level $level --autopilot --frames 5 > /dev/null 2> "$work/refused.log"
   check "$level, which has no course, is refused with exit 2" "[ $? -eq 2 ]"
   check "the refusal is one line naming the playable levels" \
-    "[ \$(wc -l < '$work/refused.log') -eq 1 ] && grep -q 'playable levels: arizona:0-9' '$work/refused.log'"
+    "[ \$(wc -l < '$work/refused.log') -eq 1 ] && grep -q 'playable levels: arizona:0-' '$work/refused.log'"
 done
 
 # The level catalogue is content the game cannot start without.

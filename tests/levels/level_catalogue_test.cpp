@@ -87,6 +87,13 @@ TEST_F(LevelCatalogueTest, AThemeScenesLayoutsAreItsLevelsInOrder) {
 }
 
 TEST_F(LevelCatalogueTest, OnlyLevelsWithALayoutInABuiltSceneArePlayable) {
+  // The game's catalogue as it stood with only the first ten courses laid out.
+  Json json = GameCatalogue();
+  Json& arizona = json["themes"]["EArizona"]["levels"];
+  for (size_t i = 10; i < arizona.size(); ++i) arizona[i].erase("layout");
+  auto read = LevelCatalogue::FromJson(json, "catalogue.json");
+  ASSERT_TRUE(read.ok()) << read.error();
+  LevelCatalogue catalogue = read.take();
   struct Case {
     Theme theme;
     int level;

@@ -201,26 +201,23 @@ TEST_F(LevelSelectScreenTest, ElementsShowNumberNameLockAndStars) {
 
 TEST_F(LevelSelectScreenTest, LevelsWithoutACourseSayComingSoonAndLoadNothing) {
   Open([&] { GiveArizonaStars(12, 3); });  // 36 stars: Arizona 12 and Port 0 are open
-  ASSERT_TRUE(levels().GetLevelOpen(Theme::EArizona, 10));
   ASSERT_TRUE(levels().GetThemeOpen(Theme::EPort));
   levels().CurrentTheme = Theme::EArizona;
   levels().CurrentLevel = 4;
   int scene = engine().currentSceneToLoad;
-
-  GameObject& noCourse = Element(Theme::EArizona, 10);
-  EXPECT_EQ(TextOf(noCourse, "Name"), "Coming soon");
-  EXPECT_FALSE(ActiveUnder(noCourse, "Stars"));
-  EXPECT_FALSE(ButtonOf(noCourse).interactable);
-  EXPECT_FALSE(ActiveUnder(ButtonOf(noCourse).gameObject(), "Lock")) << "open, only not built";
   EXPECT_EQ(TextOf(Element(Theme::EArizona, 9), "Name"), "Nutty loop");
 
   screen().OpenTheme(1);
   Frames(1);
   EXPECT_FALSE(Under("Panels/PortLock")->ActiveSelf());
-  EXPECT_EQ(TextOf(Element(Theme::EPort, 0), "Name"), "Coming soon");
+  GameObject& noCourse = Element(Theme::EPort, 0);
+  EXPECT_EQ(TextOf(noCourse, "Name"), "Coming soon");
+  EXPECT_FALSE(ActiveUnder(noCourse, "Stars"));
+  EXPECT_FALSE(ButtonOf(noCourse).interactable);
+  EXPECT_FALSE(ActiveUnder(ButtonOf(noCourse).gameObject(), "Lock")) << "open, only not built";
   EXPECT_TRUE(ActiveUnder(ButtonOf(Element(Theme::EPort, 1)).gameObject(), "Lock"));
 
-  for (auto [theme, level] : {std::pair{1, 0}, std::pair{0, 10}, std::pair{5, 0}}) {
+  for (auto [theme, level] : {std::pair{1, 0}, std::pair{5, 0}}) {
     screen().OpenTheme(theme);
     screen().OpenLevel(level);
   }
