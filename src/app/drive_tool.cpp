@@ -53,6 +53,10 @@ Result<LevelChoice> RaceGhostFile(const std::string& path, const std::string& le
   auto read = ReadDriveFile(path);
   if (!read) return R::Fail("--ghost: " + read.error());
   DriveFile& d = read.value();
+  if (d.arena) {
+    return R::Fail("--ghost " + path + " is a drive of " + d.LevelName() +
+                   "; an arena races the opponent it ships with (--scene ArenaLevel001)");
+  }
   LevelChoice level{d.theme, d.level};
   if (!levelOption.empty() && levelOption != LevelChoiceName(level)) {
     return R::Fail("--ghost " + path + " is a drive of " + d.LevelName() + ", not of --level " + levelOption);

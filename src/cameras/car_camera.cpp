@@ -9,6 +9,7 @@
 #include "core/game_engine.h"
 #include "core/res.h"
 #include "levels/level_data_manager.h"
+#include "opponents/track_data_manager.h"
 #include "platform/math/mathf.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
@@ -169,6 +170,7 @@ void CarCamera::Start() {
   LogLevelStart();
   if (GameEngine* engine = run::Engine()) engine->disableCarControl = false;
   LoadTheRightCar();
+  if (run::InArena() || run::InRacingLevel()) LoadRacingOpponentRaceCar();
   isItSanFrancisco = !world.FindAllWithTag("sanfranciscohouse").empty();
   positionKerroin = isItSanFrancisco ? Vector3(3, 3, -14) : Vector3(1, 3.5f, -14);
   wallMask_ = ~ignoreLayers;
@@ -189,6 +191,14 @@ void CarCamera::Start() {
     transform().LookAt(LookPoint(rest.aim));
   }
   if (run::SelectedCar() == CarType::ECarMonsterBus) endCameraPosition = endCameraPosition * 1.5f;
+}
+
+void CarCamera::LoadRacingOpponentRaceCar() {
+  TrackDataManager* tracks = GameData::data ? GameData::data->mTrackDataManager : nullptr;
+  if (!tracks) return;
+  for (GameObject* opponent : gameObject().world().FindAllWithTag("raceopponent")) {
+    if (auto* controller = opponent->GetComponent<CarController>()) tracks->LoadRacingOpponentDrive(*controller);
+  }
 }
 
 void CarCamera::LogLevelStart() {

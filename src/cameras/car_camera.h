@@ -72,6 +72,8 @@ class CarCamera : public Behaviour {
   void LateUpdate() override;
 
   void LoadTheRightCar();
+  // In arenas and racing levels: every race opponent of the level replays its drive.
+  void LoadRacingOpponentRaceCar();
   // The level-start event: level number, theme name and car.
   void LogLevelStart();
   bool DriveInRunning() const { return driveIn_; }

@@ -19,7 +19,7 @@ std::optional<DriveFile> ReadKept(const std::filesystem::path& path, Theme theme
   std::string problem;
   if (!drive) {
     problem = drive.error();
-  } else if (drive.value().theme != theme || drive.value().level != level) {
+  } else if (drive.value().arena || drive.value().theme != theme || drive.value().level != level) {
     problem = "drive file " + path.string() + ": a drive of " + drive.value().LevelName();
   } else if (!drive.value().finishTime) {
     problem = "drive file " + path.string() + ": the drive did not finish";

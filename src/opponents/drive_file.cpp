@@ -18,6 +18,7 @@ using R = Result<DriveFile>;
 constexpr int32_t kMaxLevel = 999;
 constexpr double kMaxCoordinate = 1e6;  // m, s
 constexpr size_t kMaxGameVersion = 64;
+constexpr const char* kArenaWord = "arena";
 
 // Where the parser gave up, so a cut-short file can be told from a garbled one.
 struct ErrorAt : nlohmann::json_sax<Json> {
@@ -101,13 +102,14 @@ Result<driveData> ReadPoint(const Json& j, size_t index) {
   return p;
 }
 
-Status ReadLevel(const Json& j, DriveFile& d) {
+Status ReadLevel(const Json& j, int64_t version, DriveFile& d) {
   if (!j.is_string()) return Status::Fail("level: expected text such as \"arizona:3\"");
   const std::string s = j.get<std::string>();
   size_t colon = s.find(':');
   if (colon == std::string::npos) return Status::Fail("level: \"" + s + "\" is not THEME:N");
   std::string word = s.substr(0, colon);
-  bool known = false;
+  d.arena = word == kArenaWord && version >= 2;
+  bool known = d.arena;
   for (int i = 0; i < kThemeCount; ++i) {
     if (word == ThemeWord(static_cast<Theme>(i))) {
       d.theme = static_cast<Theme>(i);
@@ -137,9 +139,10 @@ Status ReadHeader(const Json& j, DriveFile& d) {
   if (j["format"] != DriveFile::kFormat) return Status::Fail("format: not a drive file");
   const Json& version = j["version"];
   if (!version.is_number_integer()) return Status::Fail("version: not a whole number");
-  if (version.get<int64_t>() != DriveFile::kVersion) {
-    return Status::Fail("version: format " + version.dump() + " (this game reads format " +
-                        std::to_string(DriveFile::kVersion) + ")");
+  const int64_t v = version.get<int64_t>();
+  if (v < DriveFile::kOldestVersion || v > DriveFile::kVersion) {
+    return Status::Fail("version: format " + version.dump() + " (this game reads formats " +
+                        std::to_string(DriveFile::kOldestVersion) + " to " + std::to_string(DriveFile::kVersion) + ")");
   }
   const Json& game = j["game"];
   if (!game.is_string() || game.get<std::string>().empty() || game.get<std::string>().size() > kMaxGameVersion) {
@@ -149,7 +152,7 @@ Status ReadHeader(const Json& j, DriveFile& d) {
   for (unsigned char c : d.game) {
     if (c < 0x20 || c > 0x7e) return Status::Fail("game: not printable text");
   }
-  if (Status s = ReadLevel(j["level"], d); !s) return s;
+  if (Status s = ReadLevel(j["level"], v, d); !s) return s;
   if (!j["car"].is_string() || !EnumFromName(j["car"].get<std::string>(), d.car)) {
     return Status::Fail("car: " + j["car"].dump() + " is no car");
   }
@@ -191,7 +194,9 @@ Status ReadPoints(const Json& j, DriveFile& d) {
 
 }  // namespace
 
-std::string DriveFile::LevelName() const { return std::string(ThemeWord(theme)) + ":" + std::to_string(level); }
+std::string DriveFile::LevelName() const {
+  return std::string(arena ? kArenaWord : ThemeWord(theme)) + ":" + std::to_string(level);
+}
 
 std::string WriteDriveText(const DriveFile& d) {
   std::string out = "{\n";

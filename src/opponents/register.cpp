@@ -1,6 +1,7 @@
 #include "opponents/register.h"
 
 #include "core/game_data.h"
+#include "opponents/arena_race.h"
 #include "opponents/ghost_race.h"
 #include "opponents/linking_manager.h"
 #include "opponents/race_helpers.h"
@@ -33,6 +34,7 @@ void RegisterOpponentTypes() {
   TypeRegistry::Register<OnlineLockedHandler>();
   TypeRegistry::Register<LinkingManager>();
   TypeRegistry::Register<nauhoitus>();
+  TypeRegistry::Register<ArenaRace>();
   static const TrackDataRecorder recorder;
   DriveRecorder::current = &recorder;
 }

@@ -1,13 +1,18 @@
 #include "opponents/track_data_manager.h"
 
+#include <algorithm>
+#include <charconv>
 #include <system_error>
 
 #include "core/game_data.h"
 #include "core/game_engine.h"
 #include "core/res.h"
 #include "levels/level_data_manager.h"
+#include "opponents/arena_race.h"
 #include "opponents/best_drive.h"
 #include "opponents/ghost_race.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/scene/transform.h"
 #include "platform/scene/world.h"
 #include "platform/storage/log.h"
 #include "platform/storage/paths.h"
@@ -32,6 +37,14 @@ std::optional<DriveFile>& RacedSlot() {
 // Drive resources are drive files in data/drives, named without the extension.
 std::filesystem::path DriveResource(const std::string& name) {
   return paths::ContentRoot() / "drives" / (name + ".json");
+}
+
+// "ArenaLevel001" is arena 0.
+int32_t ArenaNumber(const std::string& scene) {
+  size_t digits = scene.find_last_not_of("0123456789") + 1;
+  int32_t n = 0;
+  std::from_chars(scene.data() + digits, scene.data() + scene.size(), n);
+  return std::max(0, n - 1);
 }
 
 }  // namespace
@@ -111,22 +124,44 @@ std::string TrackDataManager::RacingDriveName(Theme theme, int32_t level, int32_
   return {};
 }
 
-bool TrackDataManager::LoadRacingOpponentDrive(CarController& opponent) {
+// An arena names its drive itself; a racing level's comes from the hub's drive resources.
+std::string TrackDataManager::OpponentDriveName() const {
+  if (run::InArena()) {
+    ArenaRace* race = ArenaRace::Current();
+    return race ? race->opponentDrive : std::string();
+  }
   LevelDataManager* levels = run::Levels();
   GameEngine* engine = run::Engine();
   Res* res = GameData::data ? GameData::data->mResources : nullptr;
-  if (!levels || !engine || !res) return false;
-  std::string name = res->GetDriveData(RacingDriveName(levels->CurrentTheme, levels->CurrentLevel, engine->opponentCar));
+  if (!levels || !engine || !res) return {};
+  return res->GetDriveData(RacingDriveName(levels->CurrentTheme, levels->CurrentLevel, engine->opponentCar));
+}
+
+bool TrackDataManager::LoadRacingOpponentDrive(CarController& opponent) {
+  const std::string name = OpponentDriveName();
   if (name.empty()) return false;
+  const bool arena = run::InArena();
+  const char* who = arena ? "arena opponent: " : "racing opponent: ";
   auto drive = ReadDriveFile(DriveResource(name));
   if (!drive) {
-    log::Error("racing opponent: " + drive.error());
+    log::Error(who + drive.error());
     return false;
+  }
+  if (arena) {
+    const int32_t number = ArenaNumber(gameObject().world().Scenes().ActiveName());
+    if (!drive.value().arena || drive.value().level != number) {
+      log::Error(who + name + " is a drive of " + drive.value().LevelName() + ", not of arena:" + std::to_string(number));
+      return false;
+    }
+    ArenaRace::Current()->opponentFinish = drive.value().finishTime;
   }
   dpCopy = dp;
   dp = drive.value().points;
   racingLevelData = true;
   opponent.mDriveData = dp;
+  const driveData& start = dp.front();
+  Transform& car = opponent.transform();
+  car.SetPosition({start.x, start.y, car.Position().z});
   return true;
 }
 
@@ -144,6 +179,10 @@ void TrackDataManager::StartRecording(GameObject& car) {
     r.level = levels->CurrentLevel;
   }
   r.car = run::SelectedCar();
+  if (run::InArena()) {
+    r.arena = true;
+    r.level = ArenaNumber(gameObject().world().Scenes().ActiveName());
+  }
   run_ = r;
   if (GameObject* old = ghost_.Get()) gameObject().world().Destroy(old);
   ghost_ = nullptr;
@@ -159,11 +198,11 @@ void TrackDataManager::StartRecording(GameObject& car) {
             (drive->finishTime ? std::to_string(*drive->finishTime) + " s" : std::string("an unfinished run")));
 }
 
-// A drive given to race wins over the kept best of its level.
+// A drive given to race wins over the kept best of its level. An arena has its own opponent.
 std::optional<DriveFile> TrackDataManager::GhostDriveForThisRun() const {
-  if (!run_) return std::nullopt;
+  if (!run_ || run_->arena) return std::nullopt;
   const std::optional<DriveFile>& raced = RacedDrive();
-  if (raced && raced->theme == run_->theme && raced->level == run_->level) return raced;
+  if (raced && !raced->arena && raced->theme == run_->theme && raced->level == run_->level) return raced;
   if (run_->theme != Theme::EArizona || !RaceYourBestOn()) return std::nullopt;
   return best_drive::Load(run_->theme, run_->level);
 }
@@ -174,6 +213,7 @@ DriveFile TrackDataManager::RecordedDrive() const {
     d.theme = run_->theme;
     d.level = run_->level;
     d.car = run_->car;
+    d.arena = run_->arena;
   }
   if (recording) d.points = *recording;
   GameEngine* engine = run::Engine();
@@ -186,7 +226,7 @@ void TrackDataManager::Update() { KeepBestDrive(); }
 // Once a finished run is scored its drive goes to the best-drive store, which keeps the faster.
 // A run that failed and went on from a checkpoint jumps back along the course: no drive to race.
 void TrackDataManager::KeepBestDrive() {
-  if (!run_ || run_->kept || run_->theme != Theme::EArizona || !recording) return;
+  if (!run_ || run_->kept || run_->arena || run_->theme != Theme::EArizona || !recording) return;
   if (!run::IsLive()) run_->failed = true;
   GameEngine* engine = run::Engine();
   if (run_->failed || !engine || !engine->levelFinished || engine->raceWinnerTime <= 0) return;

@@ -58,8 +58,9 @@ class TrackDataManager : public Behaviour {
   // The racing-level drive's resource name: the opponent's digit and the level in the racing
   // theme ("34"), "ApocalypticLevel" and the level from 1 in the wasteland, else empty.
   static std::string RacingDriveName(Theme theme, int32_t level, int32_t opponentCar);
-  // Loads the current racing level's drive from the hub's drive resources into `opponent`;
-  // false when the level names none or the resource does not read.
+  // Loads the drive `opponent` replays into it: in an arena the one the arena's race names, in
+  // a racing level the level's drive from the hub's drive resources. The opponent is put at the
+  // drive's start in its own lane. False when there is none or the drive does not read.
   bool LoadRacingOpponentDrive(CarController& opponent);
 
   // Whether the player's drive is sampled in the level now running: arena and racing levels,
@@ -79,12 +80,14 @@ class TrackDataManager : public Behaviour {
 
  private:
   void KeepBestDrive();
+  std::string OpponentDriveName() const;
   std::optional<DriveFile> GhostDriveForThisRun() const;
 
   struct Run {
     Theme theme = Theme::EArizona;
     int32_t level = 0;
     CarType car = CarType::ECarCharger;
+    bool arena = false;   // `level` is then the arena's number
     bool kept = false;    // its drive was offered to the best-drive store
     bool failed = false;  // it failed once (and may have gone on from a checkpoint)
   };

@@ -8,6 +8,7 @@
 #include "core/res.h"
 #include "audio/music_player.h"
 #include "levels/level_data_manager.h"
+#include "opponents/arena_race.h"
 #include "playerdata/local_data_manager.h"
 #include "playerdata/player_data_manager.h"
 #include "platform/prefs/prefs.h"
@@ -209,8 +210,11 @@ void GameSucceededScript::ShowGameSucceeded() {
     DecideRewardOffer();
   }
   HideHud();
-  CalculateAndSaveGoalRewards();
-  ShowNotesBonus();
+  // A test drive (and an arena race) shows its finish but scores no level.
+  if (!engine->isTestDriveGame) {
+    CalculateAndSaveGoalRewards();
+    ShowNotesBonus();
+  }
   engine->firstTimeLaunch = false;
   ShowRateIt();
   SaveProgress();
@@ -435,7 +439,10 @@ void GameFailedScript::ToggleFailedCanvas() {
   if (continueButton) continueButton->interactable = CheckpointReached();
   if (!mainGameCanvas) mainGameCanvas = FindHud();
   screens::Show(mainGameCanvas.Get(), false);
-  if (reasonText && engine) reasonText->text = screens::FailReasonText(engine->failreason);
+  if (reasonText && engine) {
+    const ArenaRace* race = ArenaRace::Current();
+    reasonText->text = race && race->opponentWon ? kOpponentWonText : screens::FailReasonText(engine->failreason);
+  }
   ReportFailure();
   screens::Show(skipLevelButton.Get(), true);
 }

@@ -4,6 +4,7 @@
 
 #include "core/game_engine.h"
 #include "core/settings.h"
+#include "opponents/ghost_race.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/world.h"
 #include "platform/time/time.h"
@@ -106,6 +107,7 @@ void SettingsScript::Describe(TypeBuilder<SettingsScript>& t) {
       .Message("HandleSoundFXToggle", &SettingsScript::HandleSoundFXToggle)
       .Message("HandleMusicToggle", &SettingsScript::HandleMusicToggle)
       .Message("HandleShadowsToggle", &SettingsScript::HandleShadowsToggle)
+      .Message("HandleRaceYourBestToggle", &SettingsScript::HandleRaceYourBestToggle)
       .Message("SetMobileGraphics", &SettingsScript::SetMobileGraphics)
       .Message("VolumeControlToggle", &SettingsScript::VolumeControlToggle)
       .Message("DismissLogOffPopUp", &SettingsScript::DismissLogOffPopUp)
@@ -142,6 +144,7 @@ void SettingsScript::FindToggles() {
   soundFXToggle = FindToggle(root, kSoundFX);
   musicToggle = FindToggle(root, kMusic);
   shadowsToggle = FindToggle(root, kShadows);
+  raceYourBestToggle = FindToggle(root, kRaceYourBestKey);
 }
 
 void SettingsScript::LoadToggles() {
@@ -152,6 +155,7 @@ void SettingsScript::LoadToggles() {
   LoadToggle(soundFXToggle.Get(), kSoundFX);
   LoadToggle(musicToggle.Get(), kMusic);
   LoadToggle(shadowsToggle.Get(), kShadows);
+  LoadToggle(raceYourBestToggle.Get(), kRaceYourBestKey);
 }
 
 void SettingsScript::refreshCarObject() {
@@ -213,6 +217,10 @@ void SettingsScript::HandleMusicToggle() { StoreAndCopy(musicToggle, kMusic, &Se
 
 void SettingsScript::HandleShadowsToggle() {
   if (shadowsToggle) SwitchShadows(shadowsToggle->isOn);
+}
+
+void SettingsScript::HandleRaceYourBestToggle() {
+  if (raceYourBestToggle) SetRaceYourBest(raceYourBestToggle->isOn);
 }
 
 void SettingsScript::SetMobileGraphics(int index) {

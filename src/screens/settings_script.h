@@ -18,7 +18,8 @@ class SettingsScript : public Behaviour {
   ZX_COMPONENT(SettingsScript, Behaviour)
  public:
   // Found at start by the object names "SensorToggle", "OldControlsToggle", "TouchToggle",
-  // "ReverseTouchToggle", "SoundFXToggle", "MusicToggle" and "ShadowsToggle" (their keys).
+  // "ReverseTouchToggle", "SoundFXToggle", "MusicToggle", "ShadowsToggle" and
+  // "RaceYourBestToggle" (their keys).
   Ref<Toggle> sensorToggle;
   Ref<Toggle> oldFullscreenControlToggle;
   Ref<Toggle> touchToggle;
@@ -26,6 +27,7 @@ class SettingsScript : public Behaviour {
   Ref<Toggle> soundFXToggle;
   Ref<Toggle> musicToggle;
   Ref<Toggle> shadowsToggle;
+  Ref<Toggle> raceYourBestToggle;
   Ref<GameObject> carObject;
   Ref<GameObject> exitCanvas;
   Ref<Component> exitHandler;
@@ -58,6 +60,8 @@ class SettingsScript : public Behaviour {
   void HandleSoundFXToggle();
   void HandleMusicToggle();
   void HandleShadowsToggle();
+  // A ghost of the player's best drive on every Arizona course; off by default.
+  void HandleRaceYourBestToggle();
   void SetMobileGraphics(int index);
   void VolumeControlToggle();
   void ShowLogOffPopUp(const std::string& topic, const std::string& message);

@@ -29,6 +29,11 @@ namespace {
 // Below this many seconds to the aim the velocity is left alone instead of dividing by nothing.
 constexpr float kShortestAim = 1e-4f;
 
+// How far a replaying car may stray from where the recorded car was. Steering by velocity alone
+// lets it land off the line where the recorded body bounced on a hard landing and the replaying
+// car, riding on its wheels, did not.
+constexpr float kPathLeash = 0.25f;
+
 Vector3 Heading(float degrees) {
   float r = degrees * mathf::kDeg2Rad;
   return {std::cos(r), std::sin(r), 0};
@@ -92,6 +97,25 @@ Steer Follow(const Drive& drive, float T, const Vector3& position, const Vector3
   return s;
 }
 
+Vector3 RecordedAt(const Drive& drive, float T) {
+  const size_t next = NextPoint(drive, T);
+  const size_t prev = next == 0 ? 0 : next - 1;
+  const driveData& a = drive[prev];
+  const driveData& b = drive[next];
+  const float span = b.t - a.t;
+  const float h = span > 0 ? mathf::Clamp01((T - a.t) / span) : 1.0f;
+  return {a.x + (b.x - a.x) * h, a.y + (b.y - a.y) * h, 0};
+}
+
+Vector3 KeepWithin(const Drive& drive, float T, const Vector3& position, float reach) {
+  const Vector3 at = RecordedAt(drive, T);
+  const float dx = position.x - at.x, dy = position.y - at.y;
+  const float off = std::sqrt(dx * dx + dy * dy);
+  if (off <= reach) return position;
+  const float keep = reach / off;
+  return {at.x + dx * keep, at.y + dy * keep, position.z};
+}
+
 }  // namespace ghost
 
 void CarController::PinLane() {
@@ -120,6 +144,10 @@ void CarController::TryToControlTheOpponentCarFromDataNew(bool& accel, bool& bra
     laneTaken_ = true;
   }
   Vector3 p = transform().Position();
+  if (Vector3 held = ghost::KeepWithin(mDriveData, T, p, ghost::kPathLeash); held != p) {
+    transform().SetPosition(held);
+    p = held;
+  }
   Vector3 v = body_ ? body_->Velocity() : Vector3::Zero();
   ghost::Steer s = ghost::Follow(mDriveData, T, p, v, transform().Up(), deltaSpeed);
   if (body_ && s.velocitySet) body_->SetVelocity(s.velocity);

@@ -50,6 +50,14 @@ struct Steer {
 Steer Follow(const Drive& drive, float T, const Vector3& position, const Vector3& velocity, const Vector3& up,
              float deltaSpeed);
 
+// Where the recorded car was at race clock `T`, between the points around it (z = 0). The drive
+// is not empty.
+Vector3 RecordedAt(const Drive& drive, float T);
+
+// `position` brought back to within `reach` of where the recorded car was at `T`, straight
+// towards it; z is kept. The drive is not empty.
+Vector3 KeepWithin(const Drive& drive, float T, const Vector3& position, float reach);
+
 }  // namespace ghost
 
 // Where the player's drive goes while it is sampled. The drive manager's library installs it

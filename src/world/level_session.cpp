@@ -183,12 +183,14 @@ nlohmann::json LevelSession::Report(World& world, int64_t frames) const {
   CarHealthHandler* car = PlayerCar(world);
   bool finished = car && car->reachedGoal && engine->failreason == FailReason::ENone;
   LevelChoice here{levels->CurrentTheme, levels->CurrentLevel};
-  j["level"] = LevelChoiceName(here);
+  // An arena is a scene of its own and scores no level.
+  const bool arena = run::InArena();
+  j["level"] = arena ? world.Scenes().ActiveName() : LevelChoiceName(here);
   j["finished"] = finished;
   j["failReason"] = std::string(EnumName(engine->failreason));
   j["time"] = finished ? engine->raceWinnerTime : engine->secondsSinceRaceStart;
   j["goalTime"] = engine->GoalTime();
-  j["stars"] = finished ? engine->AmountOfStars() : 0;
+  j["stars"] = finished && !arena ? engine->AmountOfStars() : 0;
   j["coins"] = engine->singleRunCoins;
   j["coinsInLevel"] = engine->singleRunCoinsAmountToCollect;
   int flips = 0;

@@ -324,4 +324,11 @@ assert len(changed) > 50, len(changed)
 assert sum(b for _, b in changed) < sum(a for a, _ in changed), 'shadows should darken'
 PY"
 
+# The online arena with the built-in driver and no script: it beats the shipped drive to the line.
+"$exe" --headless --deterministic --size 320x180 --scene ArenaLevel001 --autopilot --report "$work/arena.json" \
+  --data-dir "$work/arena" --config-dir "$work/arenac" > /dev/null 2> "$work/arena.log"
+check "the arena run exits 0" "[ $? -eq 0 ]"
+check "and finishes, scoring no level" "python3 -c 'import json,sys; r=json.load(open(sys.argv[1])); assert r[\"finished\"] and r[\"level\"] == \"ArenaLevel001\" and r[\"stars\"] == 0, r' '$work/arena.json'"
+check "against the opponent's drive" "! grep -q 'error' '$work/arena.log'"
+
 exit $failed

@@ -21,6 +21,12 @@ DriveFile Level(int level) {
   return d;
 }
 
+DriveFile ArenaDrive() {
+  DriveFile d = Level(0);
+  d.arena = true;
+  return d;
+}
+
 class DriveTool : public ::testing::Test {
  protected:
   void SetUp() override { log::SetQuiet(true); }
@@ -67,6 +73,7 @@ TEST_F(DriveTool, AGhostFileIsRefusedWithTheReason) {
       {Write(Level(2)), "arizona:3", "is a drive of arizona:2, not of --level arizona:3"},
       {Write(Level(999), "far.json"), "", "arizona:999"},
       {(dir.path() / "none.json").string(), "", "none.json: cannot open"},
+      {Write(ArenaDrive(), "arena.json"), "", "is a drive of arena:0; an arena races the opponent it ships with"},
   };
   for (const Case& c : cases) {
     auto raced = RaceGhostFile(c.path, c.level);

@@ -195,8 +195,9 @@ TEST_F(LevelSelectScreenTest, ElementsShowNumberNameLockAndStars) {
     EXPECT_TRUE(ButtonOf(e).interactable);
   }
   EXPECT_EQ(ButtonOf(Element(Theme::EArizona, 4)).gameObject().name, "Level 5");
-  // The two Arizona levels without a name of their own, and the generated names.
-  EXPECT_EQ(TextOf(Element(Theme::EArizona, 59), "Name"), "Coming soon");
+  // The two Arizona levels without a name of their own show the generated one.
+  EXPECT_EQ(TextOf(Element(Theme::EArizona, 58), "Name"), "Arizona Level 59");
+  EXPECT_EQ(TextOf(Element(Theme::EArizona, 59), "Name"), "Arizona Level 60");
 }
 
 TEST_F(LevelSelectScreenTest, LevelsWithoutACourseSayComingSoonAndLoadNothing) {

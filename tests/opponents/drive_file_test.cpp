@@ -47,6 +47,24 @@ TEST(DriveFile, WritesAndReadsBackEveryField) {
   EXPECT_FALSE(unfinished.value().finishTime);
 }
 
+// A drive of the arena names it as its level; the drives kept before arenas existed still read.
+TEST(DriveFile, ReadsArenaDrivesAndTheFirstFormat) {
+  DriveFile arena = TwoPoints();
+  arena.arena = true;
+  arena.level = 0;
+  std::string text = WriteDriveText(arena);
+  EXPECT_NE(text.find("\"level\": \"arena:0\""), std::string::npos) << text;
+  auto back = ParseDriveText(text);
+  ASSERT_TRUE(back.ok()) << back.error();
+  EXPECT_TRUE(back.value().arena);
+  EXPECT_EQ(back.value().LevelName(), "arena:0");
+
+  auto first = ParseDriveText(Text({{"\"version\": 2", "\"version\": 1"}}));
+  ASSERT_TRUE(first.ok()) << first.error();
+  EXPECT_FALSE(first.value().arena);
+  EXPECT_EQ(first.value().LevelName(), "arizona:3");
+}
+
 TEST(DriveFile, RefusesBadInputAndSaysWhy) {
   struct Case {
     const char* what;
@@ -60,8 +78,11 @@ TEST(DriveFile, RefusesBadInputAndSaysWhy) {
       {"garbage", "\x01\x02 drive", "not valid JSON"},
       {"a list", "[1, 2]", "expected a JSON object"},
       {"another format", Text({{"zentrax drive", "zentrax save"}}), "format: not a drive file"},
-      {"a newer format", Text({{"\"version\": 1", "\"version\": 2"}}), "version: format 2"},
-      {"a version in words", Text({{"\"version\": 1", "\"version\": \"1\""}}), "version: not a whole number"},
+      {"a newer format", Text({{"\"version\": 2", "\"version\": 3"}}), "version: format 3"},
+      {"no format yet", Text({{"\"version\": 2", "\"version\": 0"}}), "version: format 0"},
+      {"a version in words", Text({{"\"version\": 2", "\"version\": \"2\""}}), "version: not a whole number"},
+      {"an arena in format 1", Text({{"\"version\": 2", "\"version\": 1"}, {"arizona:3", "arena:0"}}),
+       "unknown theme \"arena\""},
       {"no game version", Text({{"\"game\": \"" ZX_VERSION "\"", "\"game\": \"\""}}), "game:"},
       {"an unknown theme", Text({{"arizona:3", "mars:3"}}), "unknown theme \"mars\""},
       {"no level number", Text({{"arizona:3", "arizona:x"}}), "no level number"},

@@ -78,16 +78,8 @@ float OffPath(const zx::Drive& d, Vector3 at, float T) {
 // Every course: loops, lifts, containers and jumps, the ghost's distance from the recorded path
 // taken every frame.
 TEST_F(GhostRun, TheGhostOfARecordedRunFollowsItsPath) {
-  struct Course {
-    int level;
-    float within;  // m
-  };
-  // The ghost rides on its wheels alone: where the recorded car's body bounced off a hard landing
-  // it lands up to 0.8 m off that line.
-  const Course courses[] = {{0, 0.5f}, {1, 0.8f}, {2, 0.8f}, {3, 0.5f}, {4, 0.8f},
-                            {5, 0.5f}, {6, 0.8f}, {7, 0.5f}, {8, 0.5f}, {9, 0.5f}};
-  for (Course course : courses) {
-    const int level = course.level;
+  constexpr float kWithin = 0.5f;  // m
+  for (int level = 0; level < 10; ++level) {
     SCOPED_TRACE("arizona:" + std::to_string(level));
     std::string first = "first" + std::to_string(level), again = "again" + std::to_string(level);
     nlohmann::json recordedRun = Drive(first, level, false);
@@ -113,7 +105,7 @@ TEST_F(GhostRun, TheGhostOfARecordedRunFollowsItsPath) {
       }
     });
     EXPECT_GT(compared, 60 * 30) << "the ghost ran the whole race";
-    EXPECT_LT(worst, course.within) << "at " << worstAt << " s";
+    EXPECT_LT(worst, kWithin) << "at " << worstAt << " s";
   }
 }
 

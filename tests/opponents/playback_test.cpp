@@ -74,6 +74,27 @@ TEST_F(Follow, RepeatedClockValuesLeaveTheVelocityAlone) {
   EXPECT_TRUE(std::isfinite(s.velocity.x) && std::isfinite(s.velocity.y));
 }
 
+TEST_F(Follow, AStrayCarIsBroughtBackToWhereTheRecordedCarWas) {
+  struct Case {
+    float T;
+    Vector3 at, kept;
+  };
+  const Case cases[] = {
+      // Half way from (0, 0) to (10, 0): the recorded car was at (5, 0).
+      {1.5f, {5.2f, 0.1f, 3}, {5.2f, 0.1f, 3}},  // near enough: left alone
+      {1.5f, {5, 2, 3}, {5, 0.25f, 3}},           // 2 m above: pulled down to the leash, lane kept
+      {1.5f, {8, -4, 3}, {5.15f, -0.2f, 3}},      // pulled straight towards it
+      {0.5f, {0, 1, 3}, {0, 0.25f, 3}},           // before the first point: the first point
+      {2.0f, {10, 1, 3}, {10, 0.25f, 3}},         // on a point: that point
+  };
+  for (const Case& c : cases) {
+    Vector3 kept = ghost::KeepWithin(drive, c.T, c.at, 0.25f);
+    EXPECT_NEAR(kept.x, c.kept.x, 1e-4f) << c.T;
+    EXPECT_NEAR(kept.y, c.kept.y, 1e-4f) << c.T;
+    EXPECT_EQ(kept.z, c.kept.z) << c.T;
+  }
+}
+
 // Playback on the opponent car, in a level.
 
 TEST_F(DriveTest, TheGhostReplaysADriveInItsLaneAndShowsItsPedals) {

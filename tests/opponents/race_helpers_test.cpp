@@ -1,6 +1,7 @@
 #include "drive_fixture.h"
 #include "core/res.h"
 #include "levels/level_data_manager.h"
+#include "opponents/arena_race.h"
 #include "opponents/best_drive.h"
 #include "opponents/linking_manager.h"
 #include "opponents/race_helpers.h"
@@ -354,6 +355,91 @@ TEST_F(DriveTest, ARacingLevelsDriveComesFromTheHubsDriveResources) {
   EXPECT_EQ(tracks().dp, d.points);
   EXPECT_EQ(tracks().dpCopy.front().x, 9) << "the drive it had is kept aside";
   EXPECT_TRUE(tracks().racingLevelData);
+}
+
+// The arena's race camera hands the opponent the drive the arena names, and only a drive of
+// that arena.
+TEST_F(DriveTest, AnArenaRacesItsOwnDriveAndRefusesAnotherLevels) {
+  log::SetQuiet(true);
+  world->Scenes().SetBuildList({"LoadingScene", "MainMenu", "ArenaLevel001"});
+  ASSERT_TRUE(world->Scenes().LoadNow("ArenaLevel001").ok());
+  Steps(2);
+  ArenaRace* race = ArenaRace::Current();
+  ASSERT_NE(race, nullptr);
+  GameObject* opponent = world->FindWithTag("raceopponent");
+  ASSERT_NE(opponent, nullptr);
+  auto* car = opponent->GetComponent<CarController>();
+  ASSERT_GE(car->mDriveData.size(), 2u) << "the shipped drive";
+  ASSERT_TRUE(race->opponentFinish);
+  EXPECT_GT(*race->opponentFinish, 20);
+  EXPECT_NEAR(opponent->transform().Position().x, car->mDriveData.front().x, 0.05f) << "put at the drive's start";
+  EXPECT_FALSE(engine().raceStarted) << "the countdown is still on";
+  EXPECT_TRUE(engine().isTestDriveGame) << "an arena race scores no level";
+
+  TempDir content;
+  std::filesystem::create_directories(content.path() / "drives");
+  DriveFile level;
+  level.level = 3;
+  level.finishTime = 0.1f;
+  level.points = {{0, 1, 0, 0}, {2, 1, 0.1f, 0}};
+  ASSERT_TRUE(WriteDriveFile(content.path() / "drives" / "other.json", level).ok());
+  race->opponentDrive = "other";
+  race->opponentFinish.reset();
+  paths::SetContentRoot(content.path());
+  bool loaded = tracks().LoadRacingOpponentDrive(*car);
+  paths::SetContentRoot(SourceDir() / "data");
+  EXPECT_FALSE(loaded);
+  EXPECT_FALSE(race->opponentFinish) << "nobody to beat";
+  EXPECT_TRUE(log::RecentErrorContains("other is a drive of arizona:3, not of arena:0"));
+
+  ASSERT_TRUE(world->Scenes().LoadNow("ArenaLevel001").ok());
+  Steps(2);
+  EXPECT_TRUE(engine().isTestDriveGame) << "a restarted arena still scores nothing";
+  world->Scenes().SetBuildList({"LoadingScene", "MainMenu", "test/flat_road", "ArenaLevel001"});
+  ASSERT_TRUE(world->Scenes().LoadNow("test/flat_road").ok());
+  Steps(2);
+  EXPECT_FALSE(engine().isTestDriveGame) << "the next level is scored again";
+}
+
+// The drive crossed the line at 10 s on the race clock.
+TEST_F(DriveTest, TheArenaRaceGoesToWhoeverTheClockSaysGotThereFirst) {
+  log::SetQuiet(true);
+  world->Scenes().SetBuildList({"LoadingScene", "MainMenu", "ArenaLevel001"});
+  struct Case {
+    const char* what;
+    float crossed;  // the player's finish, 0 for none
+    float clock;
+    FailReason before;
+    bool playerWon, opponentWon;
+  };
+  const Case cases[] = {
+      {"a tie goes to the player", 10, 10.1f, FailReason::ENone, true, false},
+      {"the player first", 9.5f, 10.1f, FailReason::ENone, true, false},
+      {"the player late", 10.05f, 10.1f, FailReason::ENone, false, true},
+      {"the drive not there yet", 0, 9.9f, FailReason::ENone, false, false},
+      {"the clock past the drive's finish", 0, 10.1f, FailReason::ENone, false, true},
+      {"a wrecked player is not beaten as well", 0, 10.1f, FailReason::EHealth, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine().LevelRestartPressed();
+    engine().levelFinished = false;
+    ASSERT_TRUE(world->Scenes().LoadNow("ArenaLevel001").ok());
+    Steps(1);
+    ASSERT_TRUE(ArenaRace::Current()->opponentFinish) << "the restarted race has the drive's finish";
+    ArenaRace* race = ArenaRace::Current();
+    ASSERT_NE(race, nullptr);
+    race->opponentFinish = 10;
+    engine().raceStarted = c.crossed == 0;
+    engine().raceWinnerTime = c.crossed;
+    engine().secondsSinceRaceStart = c.clock;
+    engine().failreason = c.before;
+    Steps(1);
+    EXPECT_EQ(race->playerWon, c.playerWon);
+    EXPECT_EQ(race->opponentWon, c.opponentWon);
+    EXPECT_EQ(engine().failreason, c.opponentWon ? FailReason::EUnspecifiedFail : c.before);
+    EXPECT_EQ(engine().levelFinished, c.playerWon) << "a win shows its finish time";
+  }
 }
 
 }  // namespace

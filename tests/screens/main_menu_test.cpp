@@ -3,6 +3,7 @@
 #include "cameras/main_menu_camera.h"
 #include "menu_fixture.h"
 #include "platform/runtime/application.h"
+#include "platform/ui/graphic.h"
 #include "playerdata/local_data_manager.h"
 #include "screens/settings_script.h"
 
@@ -38,6 +39,28 @@ TEST_F(MainMenuTest, ABrandNewPlayerRacesTheFirstLevelAndTheNextStartOpensTheGar
   ASSERT_TRUE(car) << "the garage shows the selected car";
   EXPECT_EQ(car->tag, "car");
   EXPECT_EQ(Get<MainMenuCamera>("Main Camera")->target.Get(), Find("CarStand/CarSpot")) << "the camera turns around the stand";
+}
+
+// The arena button itself is pressed by the arena's race tests.
+TEST_F(MainMenuTest, TheOnlineAreaShowsTheAccountAsDisconnectedAndDropsItsHintOnceArizonaTenIsOpen) {
+  OpenMenu();
+  Frames(2);
+  EXPECT_TRUE(Find("LockHint"));
+  GameObject* account = Find("Account");
+  ASSERT_NE(account, nullptr);
+  Transform* status = account->transform().Find("Status");
+  ASSERT_NE(status, nullptr);
+  Text* text = status->gameObject().GetComponent<Text>();
+  EXPECT_EQ(text->text, "Disconnected");
+  EXPECT_EQ(text->color, Color(1, 0, 0));
+  auto* arena = Get<Button>("ArenaButton");
+  ASSERT_NE(arena, nullptr);
+  EXPECT_TRUE(arena->interactable);
+
+  NewWorld();
+  OpenMenu([&] { levels().SetLevelOpen(Theme::EArizona, 9); });
+  Frames(2);
+  EXPECT_FALSE(Find("LockHint"));
 }
 
 TEST_F(MainMenuTest, ASavedFirstLaunchFlagSendsTheMenuStraightIntoTheFirstLevel) {

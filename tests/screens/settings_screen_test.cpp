@@ -1,4 +1,5 @@
 #include "run_fixture.h"
+#include "opponents/ghost_race.h"
 #include "platform/audio/audio_system.h"
 #include "platform/render/quality.h"
 #include "platform/runtime/display_settings.h"
@@ -72,6 +73,22 @@ TEST_F(SettingsScreenTest, FirstStartHasShadowsOnAndStoredAndTheSwitchLastsAcros
   EXPECT_EQ(QualitySettings::ShadowDistance(), Settings::kLevelShadowDistance);
   ASSERT_TRUE(world->Scenes().LoadNow("MainMenu").ok());
   EXPECT_EQ(QualitySettings::ShadowDistance(), Settings::kMenuShadowDistance);
+}
+
+TEST_F(SettingsScreenTest, RaceYourBestStartsOffAndTheSwitchLastsAcrossLoads) {
+  EnterLevel();
+  ASSERT_TRUE(screen().raceYourBestToggle);
+  EXPECT_FALSE(screen().raceYourBestToggle->isOn);
+  EXPECT_FALSE(RaceYourBestOn());
+  Open();
+  Flip(*screen().raceYourBestToggle);
+  EXPECT_EQ(Prefs::GetInt(kRaceYourBestKey), 1);
+  EXPECT_TRUE(RaceYourBestOn());
+  EnterLevel();
+  EXPECT_TRUE(screen().raceYourBestToggle->isOn);
+  Open();
+  Flip(*screen().raceYourBestToggle);
+  EXPECT_FALSE(RaceYourBestOn());
 }
 
 TEST_F(SettingsScreenTest, TiltAndTouchSteeringExcludeEachOther) {

@@ -123,7 +123,8 @@ Status Builder::Piece(const json& piece, size_t index) {
       {"tunnel", &Builder::Tunnel, false, true},
   };
   if (IsPropPiece(type)) {
-    launched_ = false;
+    // A prop stood by the road leaves a kicker's launch for its gap; a road piece ends it.
+    if (type != "prop") launched_ = false;
     return BuildPropPiece(piece, type, where, *this);
   }
   const PieceType* it =
