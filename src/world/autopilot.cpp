@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/game_engine.h"
 #include "platform/input/input.h"
 #include "platform/math/mathf.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/world.h"
 #include "platform/storage/log.h"
@@ -25,6 +27,19 @@ std::shared_ptr<const course::Course>& LevelCourseSlot() {
 
 constexpr float kLookAhead = 300;   // m of course the driver reads ahead
 constexpr float kPitchBand = 4;     // degrees of error left alone in the air
+constexpr float kRoadHalf = 3.5f;   // m either side of the car's lane a train is in the way
+constexpr float kCrossingHalf = 5;  // m before and after a crossing the car is on it
+constexpr float kCrossingStop = 4;  // m short of the crossing it stops to wait
+constexpr float kPullAway = 2.5f;   // m/s² it counts on gaining with the gas down
+constexpr float kLipReach = 3;      // m from the car's middle to the lip as it takes off
+constexpr float kGainWindow = 0.25f;  // s over which a train's gain in speed is measured
+
+// Seconds to cover `d` metres from `speed` m/s gaining `gain` m/s².
+float TimeTo(float d, float speed, float gain) {
+  if (d <= 0) return 0;
+  if (gain < 1e-3f) return speed > 1e-3f ? d / speed : std::numeric_limits<float>::infinity();
+  return (std::sqrt(speed * speed + 2 * gain * d) - speed) / gain;
+}
 
 }  // namespace
 
@@ -38,6 +53,8 @@ void Autopilot::Describe(TypeBuilder<Autopilot>& t) {
       .Field("launchBand", &Autopilot::launchBand)
       .Field("pitchGain", &Autopilot::pitchGain)
       .Field("spinGain", &Autopilot::spinGain)
+      .Field("flipRate", &Autopilot::flipRate)
+      .Field("trainMargin", &Autopilot::trainMargin)
       .Field("enabledDriving", &Autopilot::enabledDriving)
       .Field("careless", &Autopilot::careless);
 }
@@ -156,7 +173,9 @@ void Autopilot::FixedUpdate() {
   float pitch = std::atan2(fwd.y, fwd.x) * mathf::kRad2Deg;
   float spin = body_->AngularVelocity().z * mathf::kRad2Deg;
 
-  float wanted = WantedSpeed(p.x, std::max(0.0f, speed));
+  WatchTrains();
+  Turns(pitch, grounded, p.x);
+  float wanted = std::min(WantedSpeed(p.x, std::max(0.0f, speed)), CrossingSpeed(p.x, std::max(0.0f, speed)));
   if (p.x > course_->finishX) wanted = 0;
   course::Manoeuvre what = course_->ManoeuvreAt(p.x);
   bool hold = what == course::Manoeuvre::Lift && LiftHold(p.x, p.y);
@@ -178,13 +197,128 @@ void Autopilot::FixedUpdate() {
     brake_ = speed > 0.2f && !RidingAlong(v);
   }
   bool flipForward = false, flipBackward = false;
-  if (!grounded) {
-    float aim = LandingSlope(p, v);
-    float u = pitchGain * mathf::DeltaAngle(pitch, aim) - spinGain * spin;
-    flipBackward = u > kPitchBand * pitchGain;
-    flipForward = u < -kPitchBand * pitchGain;
-  }
+  if (!grounded) FlipButtons(pitch, spin, LandingSlope(p, v), flipForward, flipBackward);
   Press(gas_, brake_, flipForward, flipBackward);
+}
+
+// Counts the car's pitch on through whole turns from the moment it leaves the ground, and
+// notes whether the flight it is on lands only after a full turn.
+void Autopilot::Turns(float pitch, bool grounded, float x) {
+  if (grounded) {
+    flipTurns_ = 0;
+    flipSet_ = false;
+  } else if (wasGrounded_) {
+    turned_ = 0;
+    takeoffPitch_ = pitch;
+  } else {
+    turned_ += mathf::DeltaAngle(lastPitch_, pitch);
+  }
+  // Off the end of a kicker the line says how the flight is meant to be flown; the rear
+  // wheels leave the lip with the car's middle still a little short of it.
+  course::Manoeuvre what = course_->ManoeuvreAt(x + kLipReach);
+  bool flight = what == course::Manoeuvre::Flight || what == course::Manoeuvre::BackFlip ||
+                what == course::Manoeuvre::FrontFlip;
+  if (!grounded && !flipSet_ && flight) {
+    flipSet_ = true;
+    flipTurns_ = what == course::Manoeuvre::BackFlip ? 1 : (what == course::Manoeuvre::FrontFlip ? -1 : 0);
+  }
+  lastPitch_ = pitch;
+  wasGrounded_ = grounded;
+}
+
+// In the air: level the car to the slope it will land on. On a flight that wants a full turn
+// it turns the car through it first, spinning up as long as it can still stop the spin in the
+// turn that is left, and leaves the last degrees to the levelling.
+void Autopilot::FlipButtons(float pitch, float spin, float aim, bool& forward, bool& backward) const {
+  float error = mathf::DeltaAngle(pitch, aim);
+  if (flipTurns_ != 0) {
+    float left = 360.0f * static_cast<float>(flipTurns_) + mathf::DeltaAngle(takeoffPitch_, aim) - turned_;
+    if (std::fabs(left) > 45) {
+      float way = left > 0 ? 1.0f : -1.0f;
+      float along = spin * way;
+      float stopping = along > 0 ? along * along / (2 * flipRate) : 0;
+      bool push = std::fabs(left) > stopping + kPitchBand * 5;
+      bool hold = !push && std::fabs(left) < stopping;
+      backward = (push && way > 0) || (hold && way < 0);
+      forward = (push && way < 0) || (hold && way > 0);
+      return;
+    }
+    error = left;
+  }
+  float u = pitchGain * error - spinGain * spin;
+  backward = u > kPitchBand * pitchGain;
+  forward = u < -kPitchBand * pitchGain;
+}
+
+// Keeps track of every train in sight: where it is and how fast it is going and gaining.
+void Autopilot::WatchTrains() {
+  float dt = Time::DeltaTime();
+  std::map<uint64_t, SeenTrain> seen;
+  for (GameObject* go : gameObject().world().FindAllWithTag("train")) {
+    if (!go->GetComponent<Rigidbody>()) continue;
+    SeenTrain t;
+    t.at = go->transform().Position();
+    t.heading = go->transform().Forward();
+    t.heading.y = 0;
+    if (t.heading.Magnitude() < 0.1f) continue;
+    t.heading = t.heading.Normalized();
+    for (BoxCollider* box : go->GetComponentsInChildren<BoxCollider>()) {
+      float along = Dot(box->transform().TransformPoint(box->center) - t.at, t.heading);
+      t.front = std::max(t.front, along + box->size.z * 0.5f);
+      t.back = std::max(t.back, box->size.z * 0.5f - along);
+    }
+    auto before = trains_.find(go->InstanceId());
+    if (before != trains_.end() && dt > 0) {
+      const SeenTrain& was = before->second;
+      t.speed = Dot(t.at - was.at, t.heading) / dt;
+      t.gain = was.gain;
+      t.earlierSpeed = was.earlierSpeed;
+      t.sinceEarlier = was.sinceEarlier + dt;
+      if (t.sinceEarlier >= kGainWindow) {
+        t.gain = std::max(0.0f, (t.speed - t.earlierSpeed) / t.sinceEarlier);
+        t.earlierSpeed = t.speed;
+        t.sinceEarlier = 0;
+      }
+    }
+    seen[go->InstanceId()] = t;
+  }
+  trains_ = std::move(seen);
+}
+
+// Whether a train will be on the crossing at `crossing` while the car, at `x` and `speed`,
+// would be. It counts the train in as early as it could come (gaining as it is now) and out
+// as late as it could leave (no faster than now).
+bool Autopilot::TrainBlocks(float crossing, float x, float speed) const {
+  float carIn = TimeTo(crossing - kCrossingHalf - x, speed, kPullAway);
+  float carOut = TimeTo(crossing + kCrossingHalf - x, speed, kPullAway);
+  for (const auto& [id, t] : trains_) {
+    if (std::fabs(t.heading.z) < 0.7f || std::fabs(t.at.x - crossing) > 8) continue;
+    // Along its line the train meets the car's lane where z is 0.
+    float lane = -t.at.z / t.heading.z;
+    float wide = kRoadHalf / std::fabs(t.heading.z);
+    float toIn = lane - wide - t.front;
+    float toOut = lane + wide + t.back;
+    if (toOut <= 0) continue;
+    bool standing = t.speed < 0.01f && t.gain < 0.01f;
+    if (standing && toIn > 0) continue;
+    float trainIn = TimeTo(toIn, std::max(0.0f, t.speed), t.gain);
+    float trainOut = standing ? std::numeric_limits<float>::infinity() : TimeTo(toOut, std::max(0.0f, t.speed), 0);
+    if (carIn - trainMargin < trainOut && carOut + trainMargin > trainIn) return true;
+  }
+  return false;
+}
+
+// Where a train would meet the car at a crossing ahead, the speed that stops it short of the
+// crossing; once on the crossing it is too late to stop and it drives on.
+float Autopilot::CrossingSpeed(float x, float speed) const {
+  float reach = std::min(kLookAhead, speed * speed / (2 * braking) + 40);
+  for (const course::LinePoint& p : course_->line) {
+    if (p.what != course::Manoeuvre::Crossing || p.x + kCrossingHalf < x || p.x - x > reach) continue;
+    if (x > p.x - kCrossingHalf) continue;
+    if (!TrainBlocks(p.x, x, speed)) continue;
+    return std::sqrt(2 * braking * std::max(0.0f, p.x - kCrossingHalf - kCrossingStop - x));
+  }
+  return course::kFullSpeed;
 }
 
 }  // namespace zx

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -17,7 +19,8 @@ class CarController;
 // the course ahead. On plain road it keeps the gas down; it slows only where a piece asks for
 // less (the speed a kicker's flight is planned for, a crest, a hollow, a seesaw, a lift),
 // braking as late as it can, waits on lifts and levels the car in the air to the slope it
-// will land on.
+// will land on. Off a jump that lands only after a full turn it flips the car round first; at
+// a level crossing it watches the trains and stops short while one would meet it there.
 class Autopilot : public Behaviour {
   ZX_COMPONENT(Autopilot, Behaviour)
  public:
@@ -28,6 +31,8 @@ class Autopilot : public Behaviour {
   float launchBand = 0.5f;   // the same before a take-off
   float pitchGain = 0.08f;   // per degree of pitch error
   float spinGain = 0.015f;   // per degree/s of pitch rate
+  float flipRate = 480;      // degrees/s² a flip button turns the car at, for planning full turns
+  float trainMargin = 1;     // s kept between the car and a train at a crossing
   bool enabledDriving = true;
   // Holds the gas from the first frame to the end and presses nothing else: a player who has
   // not learned the course. Goal times are checked against it.
@@ -54,6 +59,22 @@ class Autopilot : public Behaviour {
   float SlopeAt(float x, float y) const;
   bool LiftHold(float x, float y);
   bool RidingAlong(const Vector3& v) const;
+  void Turns(float pitch, bool grounded, float x);
+  void FlipButtons(float pitch, float spin, float aim, bool& forward, bool& backward) const;
+  void WatchTrains();
+  float CrossingSpeed(float x, float speed) const;
+  bool TrainBlocks(float crossing, float x, float speed) const;
+
+  // A train as seen: where it is, its heading and how fast it runs and speeds up along it.
+  struct SeenTrain {
+    Vector3 at;
+    Vector3 heading;
+    float front = 0, back = 0;  // m ahead of and behind `at` along the heading
+    float speed = 0, gain = 0;
+    // The speed a little while ago and how long since: a train speeds up frame by frame,
+    // so step to step its gain comes in bursts.
+    float earlierSpeed = 0, sinceEarlier = 0;
+  };
 
   std::shared_ptr<const course::Course> course_;
   Rigidbody* body_ = nullptr;
@@ -61,6 +82,14 @@ class Autopilot : public Behaviour {
   Ref<GameObject> car_;
   bool gas_ = false;
   bool brake_ = false;
+  // The car's pitch, counted on through whole turns since it left the ground.
+  float lastPitch_ = 0;
+  float turned_ = 0;
+  float takeoffPitch_ = 0;
+  int flipTurns_ = 0;  // +1 a full back flip is wanted on this flight, -1 a front flip
+  bool flipSet_ = false;
+  bool wasGrounded_ = true;
+  std::map<uint64_t, SeenTrain> trains_;
 };
 
 }  // namespace zx

@@ -28,6 +28,13 @@ constexpr size_t kMaxGroundHits = 16;  // live spark and dust effects per car
 
 float Toward(float from, float to) { return to - from >= 0 ? 1.0f : -1.0f; }
 
+// Police cars are built from the same tagged parts as the player's car.
+bool OnPoliceCar(Collider& part) {
+  Rigidbody* body = part.attachedRigidbody();
+  GameObject& car = body ? body->gameObject() : part.transform().Root()->gameObject();
+  return car.CompareTag("policecar") || car.CompareTag("policecarjava");
+}
+
 }  // namespace
 
 bool IsCarPartTag(const std::string& tag) {
@@ -201,7 +208,7 @@ void CoinCollisionHandler::ShatterTheBox(GameObject* box, float speed) {
 void HitBonusObject::Describe(TypeBuilder<HitBonusObject>& t) { t.Field("explosion", &HitBonusObject::explosion); }
 
 void HitBonusObject::OnTriggerEnter(Collider& other) {
-  if (!gameObject().ActiveSelf() || !IsCarPartTag(other.gameObject().tag)) return;
+  if (!gameObject().ActiveSelf() || !IsCarPartTag(other.gameObject().tag) || OnPoliceCar(other)) return;
   gameObject().SetActive(false);
   if (GameEngine* engine = run::Engine()) engine->AddNitroBonus();
   if (explosion) gameObject().world().Instantiate(*explosion, transform().Position(), transform().Rotation());

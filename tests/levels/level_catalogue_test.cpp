@@ -81,7 +81,10 @@ TEST_F(LevelCatalogueTest, AThemeScenesLayoutsAreItsLevelsInOrder) {
   ASSERT_EQ(first.size(), 10u);
   EXPECT_EQ(first[0], "arizona/level00");
   EXPECT_EQ(first[9], "arizona/level09");
-  EXPECT_EQ(catalogue.LayoutsOfScene("_Scenes/Theme02"), std::vector<std::string>(10));
+  std::vector<std::string> second = catalogue.LayoutsOfScene("_Scenes/Theme02");
+  ASSERT_EQ(second.size(), 10u);
+  EXPECT_EQ(second[0], "arizona/level10");
+  EXPECT_EQ(second[9], "arizona/level19");
   EXPECT_EQ(catalogue.LayoutsOfScene("_Scenes/Theme05").size(), 20u);
   EXPECT_TRUE(catalogue.LayoutsOfScene("MainMenu").empty());
 }
@@ -201,10 +204,11 @@ TEST(LevelCatalogueShared, IsTheGamesFile) {
   const auto& shared = LevelCatalogue::Shared();
   ASSERT_TRUE(shared.ok()) << shared.error();
   EXPECT_EQ(shared.value().LevelName(Theme::EArizona, 2), "Great Jump");
-  Status refused = CheckLevelPlayable(Theme::EArizona, 10);
-  EXPECT_NE(refused.error().find("arizona:10 cannot be played"), std::string::npos) << refused.error();
-  EXPECT_NE(refused.error().find("playable levels: arizona:0-9"), std::string::npos) << refused.error();
+  Status refused = CheckLevelPlayable(Theme::EPort, 0);
+  EXPECT_NE(refused.error().find("port:0 cannot be played"), std::string::npos) << refused.error();
+  EXPECT_NE(refused.error().find("playable levels: arizona:0-"), std::string::npos) << refused.error();
   EXPECT_TRUE(CheckLevelPlayable(Theme::EArizona, 9).ok());
+  EXPECT_TRUE(CheckLevelPlayable(Theme::EArizona, 10).ok());
   paths::SetContentRoot({});
 }
 

@@ -9,6 +9,7 @@
 #include "content/sounds/sounds.h"
 #include "core/game_data.h"
 #include "core/game_engine.h"
+#include "levels/level_catalogue.h"
 #include "opponents/best_drive.h"
 #include "opponents/ghost_race.h"
 #include "opponents/track_data_manager.h"
@@ -75,11 +76,20 @@ float OffPath(const zx::Drive& d, Vector3 at, float T) {
   return best;
 }
 
-// Every course: loops, lifts, containers and jumps, the ghost's distance from the recorded path
+// Every course with a layout: loops, lifts, containers, jumps and moving props, the ghost's distance from the recorded path
 // taken every frame.
 TEST_F(GhostRun, TheGhostOfARecordedRunFollowsItsPath) {
   constexpr float kWithin = 0.5f;  // m
-  for (int level = 0; level < 10; ++level) {
+  const auto& catalogue = LevelCatalogue::Shared();
+  ASSERT_TRUE(catalogue.ok()) << catalogue.error();
+  // Under the sanitizers a run is several times slower: one course of each scene is enough there.
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr int kEvery = 10;
+#else
+  constexpr int kEvery = 1;
+#endif
+  for (int level = 0; level < catalogue.value().LevelCount(Theme::EArizona); level += kEvery) {
+    if (catalogue.value().Level(Theme::EArizona, level)->layout.empty()) continue;
     SCOPED_TRACE("arizona:" + std::to_string(level));
     std::string first = "first" + std::to_string(level), again = "again" + std::to_string(level);
     nlohmann::json recordedRun = Drive(first, level, false);

@@ -263,7 +263,7 @@ TEST(CourseErrors, NameThePieceAndTheReason) {
        "piece 2 (tunnel): \"mouth\": the planned flight meets"},
       {json::array({{{"type", "loop"}, {"ease", 120}}}), "piece 0 (loop): \"ease\" must lie between 0 and 90"},
       {json::array({{{"type", "kicker"}}, {{"type", "gap"}, {"floor", "solid"}, {"obstacles", {{{"kind", "tank"}}}}}}),
-       "piece 1 (gap): obstacle 0: \"kind\" is containers or bus"},
+       "piece 1 (gap): obstacle 0: \"kind\" is containers, bus, spikes or barrels"},
       {json::array({{{"type", "kicker"}}, {{"type", "gap"}, {"floor", "solid"}, {"obstacles", {5}}}}),
        "piece 1 (gap): obstacle 0: an obstacle is an object"},
   };

@@ -121,6 +121,7 @@ Status Builder::Piece(const json& piece, size_t index) {
       {"zone", &Builder::Zone, true},
       {"finish", &Builder::FinishPiece},
       {"tunnel", &Builder::Tunnel, false, true},
+      {"ring", &Builder::Ring, false, true},
   };
   if (IsPropPiece(type)) {
     // A prop stood by the road leaves a kicker's launch for its gap; a road piece ends it.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 //   jump_pieces.cpp      kicker, gap and its floor, obstacles, pile, tunnel
 //   shaped_pieces.cpp    slope, hill, step, loop, seesaw, elevator, containers, platform, wall
 //   course_end.cpp       checkpoint, zone, finish, and what Finish() adds: floor, line holds, scenery
+//   ring_piece.cpp       a burning ring standing in the flight over the gap before it
+//   floor_hazards.cpp    spike beds and barrel rows on the floor of a gap
 //   course.cpp           the flight model, line lookups and BuildCourse
 //
 // To add a piece type: declare `void Name(Params&)` under "Pieces" below, add one line for it to
@@ -82,10 +85,18 @@ class Builder : PieceSite {
   float launchSpeed_ = 0;   // set by a kicker for the gap after it
   float launchAngle_ = 0;
   float kickerSpeed_ = 0;
+  Manoeuvre flightTurn_ = Manoeuvre::Flight;  // how the car flies off the last kicker
   bool launched_ = false;
   bool afterGap_ = false;   // the last piece was a gap; its far edge is at gapEdge_
   SurfacePoint gapEdge_;
   float edgeClearance_ = 0; // how high over that edge the planned flight passes
+  // That gap and the flight it was planned for, for what stands in the flight.
+  struct GapSpan {
+    float x0 = 0, y0 = 0;  // the lip
+    float x1 = 0;          // the far edge
+    float floor = 0;       // what a car that comes down short lands on
+  } lastGap_;
+  std::optional<Flight> lastFlight_;
   std::vector<Strip> strips_;
   // Canyons and pits cut into the desert floor.
   struct Cut {
@@ -100,8 +111,10 @@ class Builder : PieceSite {
     bool atLeast;
   };
   std::vector<Hold> holds_;
-  int groups_ = 0;
   uint32_t seed_ = 7;
+  // A moving piece's group is the index of the mechanism it is about to add; prop pieces add
+  // mechanisms of their own, so a count kept apart from the list would drift.
+  int NextGroup() const { return static_cast<int>(course.mechanisms.size()); }
 
   Status Piece(const nlohmann::json& piece, size_t index);
 
@@ -150,12 +163,14 @@ class Builder : PieceSite {
   void Checkpoint(Params& p);
   void Zone(Params& p);
   void FinishPiece(Params& p);
+  void Ring(Params& p);
 
   // What the jump pieces share.
   void GapFloor(Params& p, float x0, float x1, float low, float landingY);
   void Obstacles(Params& p, float x0, float x1);
   void FarWall(float x, float bottom, float top);
   void Obstacle(Params& o, float at, int defaultCount);
+  void FloorHazard(Params& o, const std::string& kind, float at);
   void ArcCoins(const Flight& flight, float x0, float y0, float x1, int count);
   float FloorBelowLip(Params& p, float rise);
 

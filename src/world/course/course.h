@@ -52,9 +52,11 @@ struct SurfacePoint {
 };
 
 // What a good driver does from `x` on: go no faster than `speed` m/s (kFullSpeed: as fast as
-// the car goes). Before a kicker the speed is also the one the flight needs.
+// the car goes). Before a kicker the speed is also the one the flight needs. A flight that
+// lands only after a full turn says which way; a crossing's point stands where a train runs
+// across the road.
 inline constexpr float kFullSpeed = std::numeric_limits<float>::infinity();
-enum class Manoeuvre { Drive, Launch, Loop, Seesaw, Lift, Flight };
+enum class Manoeuvre { Drive, Launch, Loop, Seesaw, Lift, Flight, BackFlip, FrontFlip, Crossing };
 struct LinePoint {
   float x = 0;
   float speed = 0;

@@ -73,8 +73,9 @@ const Builder::Cut* Builder::CutAt(float x) const {
 float Builder::FloorAt(float x) const {
   if (const Cut* c = CutAt(x)) return c->bottom;
   float y = floor_;
+  // Strips without a body under them count too: a road that comes down off containers below
+  // the floor would otherwise run in a trench that hides the car.
   for (const Strip& s : strips_) {
-    if (!s.fill) continue;
     for (size_t i = 0; i + 1 < s.points.size(); ++i) {
       const SurfacePoint& a = s.points[i];
       const SurfacePoint& b = s.points[i + 1];

@@ -28,6 +28,9 @@ void Builder::Kicker(Params& p) {
   launchAngle_ = angle * kLipKeep;
   kickerSpeed_ = speed;
   launched_ = true;
+  std::string flip = p.Str("flip", "none");
+  flightTurn_ = flip == "back" ? Manoeuvre::BackFlip : flip == "forward" ? Manoeuvre::FrontFlip : Manoeuvre::Flight;
+  if (flip != "none" && flip != "back" && flip != "forward") p.Fail("\"flip\" is none, back or forward");
 }
 
 // A flight over nothing, from the lip behind the pen to a landing `rise` metres higher.
@@ -42,7 +45,8 @@ void Builder::Gap(Params& p) {
   bool launchedHere = launched_;
   launched_ = false;
   float rise = p.Num("rise", 0);
-  Flight flight(speed, angle, FloorBelowLip(p, rise));
+  float floorBelow = FloorBelowLip(p, rise);
+  Flight flight(speed, angle, floorBelow);
   float reach = flight.ReachTo(rise);
   if (!(reach > 1)) {
     p.Fail("the flight at " + std::to_string(speed) + " m/s never reaches the landing");
@@ -54,7 +58,7 @@ void Builder::Gap(Params& p) {
   float x1 = x0 + length, y1 = y0 + rise;
   // Off the end of the road the flight takes the speed the car brings: it holds it first.
   if (!launchedHere) holds_.push_back({x0 - p.Positive("runup", 15), x0, speed, Manoeuvre::Launch, false});
-  AddLine(x0, approach, Manoeuvre::Flight);
+  AddLine(x0, approach, launchedHere ? flightTurn_ : Manoeuvre::Flight);
   GapFloor(p, x0, x1, std::min(y0, y1), y1);
   ArcCoins(flight, x0, y0, x1, static_cast<int>(p.Num("coins", -1)));
   // The landing follows the flight down and flattens out.
@@ -78,6 +82,8 @@ void Builder::Gap(Params& p) {
   afterGap_ = true;
   gapEdge_ = {x1, y1};
   edgeClearance_ = flight.HeightAt(length) - rise;
+  lastGap_ = {x0, y0, x1, y0 - floorBelow};
+  lastFlight_ = flight;
 }
 
 void Builder::GapFloor(Params& p, float x0, float x1, float low, float landingY) {
@@ -143,8 +149,12 @@ void Builder::Obstacle(Params& o, float at, int defaultCount) {
     course.solids.push_back({{at, obstacleFloor_ + 1.6f, 0}, {10.5f, 3.2f, 2.6f}, 0, "Untagged", Look::Bus});
     return;
   }
+  if (kind == "spikes" || kind == "barrels") {
+    FloorHazard(o, kind, at);
+    return;
+  }
   if (kind != "containers") {
-    o.Fail("\"kind\" is containers or bus");
+    o.Fail("\"kind\" is containers, bus, spikes or barrels");
     return;
   }
   int count = std::max(1, static_cast<int>(o.Num("count", static_cast<float>(defaultCount))));

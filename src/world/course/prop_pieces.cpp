@@ -279,6 +279,8 @@ Status Crossing(const json& piece, const std::string& where, PieceSite& site) {
   Course& c = site.Built();
   float x0 = site.PenX(), y = site.PenY(), xc = x0 + at;
   site.Line(x0, site.Cruise(), Manoeuvre::Drive);
+  site.Line(xc, site.Cruise(), Manoeuvre::Crossing);
+  site.Line(xc + 0.5f, site.Cruise(), Manoeuvre::Drive);
   site.Road(length);
   LayRails(Place(c, "world/rails", "Line", {xc, y - 0.45f, distance * 0.5f - 20}, {0, -90, 0}), distance + 80);
   json& train = Place(c, "world/train", "Train", {xc, y + 0.06f, distance}, {0, 180, 0});

@@ -122,7 +122,7 @@ void Builder::Loop(Params& p) {
   size_t m = Mark();
   To(exit + 4, y0);
   Slabs(m, "Untagged", Look::Road);
-  int group = groups_++;
+  int group = NextGroup();
   course.mechanisms.push_back({Motion::LoopGate, {foot + top.x, y0 + top.y * 0.5f, 0}, 0, 0, r});
   // Skip the flat ends: the road under the loop carries the car there. The top is a break
   // of its own, so no slab is both on the way up and the way down.
@@ -190,7 +190,7 @@ void Builder::Seesaw(Params& p) {
   s.tag = "seesaw";
   s.look = Look::Seesaw;
   s.motion = Motion::Seesaw;
-  s.group = groups_++;
+  s.group = NextGroup();
   course.solids.push_back(s);
   course.mechanisms.push_back({Motion::Seesaw, s.center, tilt, 0, 0});
   float depth = p.Num("depth", 4);
@@ -221,7 +221,7 @@ void Builder::Elevator(Params& p) {
   float height = p.Positive("height", 10);
   float width = p.Positive("width", 9);
   float x0 = x_, y0 = y_;
-  int group = groups_++;
+  int group = NextGroup();
   Solid deck{{x0 + width * 0.5f, y0 - 0.25f, 0}, {width - 0.2f, 0.5f, kRoadWidth}, 0, "Untagged", Look::Lift};
   deck.motion = Motion::Lift;
   deck.group = group;
