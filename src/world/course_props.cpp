@@ -102,7 +102,10 @@ void CourseSeesaw::FixedUpdate() {
 void LoopGate::Start() { SetGate(false); }
 
 void LoopGate::OnTriggerEnter(Collider& other) {
-  if (closed_ || !IsCar(other)) return;
+  // Only the player's pass turns the way down solid: a police car over the top first would
+  // leave a wall at the foot for the player.
+  Rigidbody* body = other.attachedRigidbody();
+  if (closed_ || !IsCar(other) || (body && body->gameObject().CompareTag("policecar"))) return;
   SetGate(true);
 }
 
