@@ -9,7 +9,6 @@
 #include "platform/storage/log.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/graphic.h"
-#include "platform/ui/notice.h"
 #include "platform/ui/rect_transform.h"
 #include "playerdata/local_data_manager.h"
 #include "screens/main_menu_dialogs.h"
@@ -150,71 +149,19 @@ void MainMenuHandler::SettingsPressed() {
   if (!settings || settings->SendMessage("OpenSettings") == 0) log::Error("MainMenuHandler: the scene gives no settings screen");
 }
 
-// GarageStandIn
+// GarageLevelTitle
 
-void GarageStandIn::Describe(TypeBuilder<GarageStandIn>& t) {
-  t.Field("canvas", &GarageStandIn::canvas)
-      .Field("levelText", &GarageStandIn::levelText)
-      .Field("exitCanvas", &GarageStandIn::exitCanvas)
-      .Message("OpenGarage", &GarageStandIn::OpenGarage)
-      .Message("DismisGarage", &GarageStandIn::DismisGarage)
-      .Message("PlayPressed", &GarageStandIn::PlayPressed);
-}
+void GarageLevelTitle::Describe(TypeBuilder<GarageLevelTitle>& t) { t.Field("levelText", &GarageLevelTitle::levelText); }
 
-void GarageStandIn::Awake() {
-  if (!canvas) canvas = &gameObject();
-  if (!exitCanvas) exitCanvas = gameObject().world().Find("ExitCanvas");
-}
-
-ExitScript* GarageStandIn::Exit() const {
-  GameObject* holder = exitCanvas.Get();
-  return holder ? holder->GetComponent<ExitScript>() : nullptr;
-}
-
-void GarageStandIn::OpenGarage() {
-  screens::Show(canvas.Get(), true);
-  if (ExitScript* exit = Exit()) exit->exitPossible = false;
-}
-
-void GarageStandIn::DismisGarage() {
-  screens::Show(canvas.Get(), false);
-  if (ExitScript* exit = Exit()) exit->EnableExitDialog();
-}
-
-void GarageStandIn::Update() {
+void GarageLevelTitle::Update() {
   LevelDataManager* levels = run::Levels();
+  if (!levelText) levelText = GetComponent<Text>();
   Text* text = levelText.Get();
   if (!levels || !text) return;
   std::string title = screens::LevelTitle(levels->CurrentTheme, levels->CurrentLevel, levels->GetLevelName());
   if (title == shownTitle_) return;
   shownTitle_ = title;
   text->text = title;
-}
-
-void GarageStandIn::PlayPressed(bool toStage) {
-  GameEngine* engine = run::Engine();
-  LevelDataManager* levels = run::Levels();
-  if (!engine || !levels) return;
-  ClickSound();
-  if (engine->firstTimeLaunch) {
-    engine->firstTimeLaunch = false;
-    Save();
-  }
-  int32_t scene = 0;
-  if (toStage && engine->launchToLevelFromGarage != -1) {
-    scene = engine->launchToLevelFromGarage;
-    engine->launchToLevelFromGarage = -1;
-  } else {
-    scene = levels->GetSceneNumberToLoad();
-  }
-  if (scene <= 1) {
-    log::Info("GarageStandIn: the current level has no scene in this build");
-    Notice::Show(gameObject().world(), "This level is not in the game yet: pick another in Levels.");
-    return;
-  }
-  engine->disableCarControl = false;
-  engine->currentSceneToLoad = scene;
-  gameObject().world().Scenes().LoadScene(kLoadingScene);
 }
 
 }  // namespace zx

@@ -9,7 +9,6 @@
 namespace zx {
 
 class ControlCanvasHandler;
-class ExitScript;
 class MainMenuCamera;
 class Text;
 
@@ -60,27 +59,16 @@ class MainMenuHandler : public Behaviour {
   std::vector<Slide> slides_;
 };
 
-// The garage area until the garage screen exists: the selected car on its stand, the player's
-// name above it and Play, which starts the current level or goes back to the level the player
-// left for the garage.
-class GarageStandIn : public Behaviour {
-  ZX_COMPONENT(GarageStandIn, Behaviour)
+// The title of the level the garage's Play starts.
+class GarageLevelTitle : public Behaviour {
+  ZX_COMPONENT(GarageLevelTitle, Behaviour)
  public:
-  Ref<GameObject> canvas;  // what opening the garage shows; this object when unset
-  Ref<Text> levelText;     // the level Play starts
-  Ref<GameObject> exitCanvas;
+  Ref<Text> levelText;  // on this object when unset
 
-  static void Describe(TypeBuilder<GarageStandIn>& t);
-  void Awake() override;
+  static void Describe(TypeBuilder<GarageLevelTitle>& t);
   void Update() override;
 
-  void OpenGarage();
-  void DismisGarage();
-  // `toStage`: back to the level left for the garage, when there is one.
-  void PlayPressed(bool toStage);
-
  private:
-  ExitScript* Exit() const;
   std::string shownTitle_;
 };
 

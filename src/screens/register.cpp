@@ -40,7 +40,7 @@ void RegisterScreenTypes() {
   TypeRegistry::Register<CoinRainAnimation>();
   TypeRegistry::Register<RateIt>();
   TypeRegistry::Register<MainMenuHandler>();
-  TypeRegistry::Register<GarageStandIn>();
+  TypeRegistry::Register<GarageLevelTitle>();
   TypeRegistry::Register<ControlCanvasHandler>();
   TypeRegistry::Register<AdjustElementPlace>();
   TypeRegistry::Register<AdjustMenuIcon>();

@@ -276,6 +276,23 @@ import json, sys
 r = json.load(open(sys.argv[1]))
 assert r['scene'] == 'MainMenu' and r['level'] == 'arizona:2', r
 PY"
+# The garage after a won first level: the magnet refused for want of coins, a paint job bought
+# with notes, and Play; the save holds the notes paid and the paint on the car.
+(cd "$work" && "$exe" --headless --deterministic --autopilot --size 320x180 --ui-script "$flows/garage-purchases.txt" \
+  --report "$work/flow4.json" --data-dir "$work/f4" --config-dir "$work/fc4" > /dev/null 2> "$work/flow4.log")
+code=$?
+check "the garage flow exits 0" "[ $code -eq 0 ]"
+[ $code -eq 0 ] || grep 'error:' "$work/flow4.log"
+"$exe" --dump-save "$work/f4/data.dat" > "$work/flow4-save.json" 2>/dev/null
+check "and the save holds the paint job bought and no magnet level paid for" "python3 - '$work/flow4-save.json' '$work/flow4.json' <<'PY'
+import json, sys
+s = json.load(open(sys.argv[1]))
+r = json.load(open(sys.argv[2]))
+assert s['skins_available'][0][2] and s['skinUpgradeStatus'][0] == 2, s
+assert s['selectedMagnet'] == 5 and s['coins'] >= 1000, s
+assert s['notes'] < 50 - 20 + 5, s
+assert r['scene'] == '_Scenes/Theme01', r
+PY"
 # Turned off in the pause menu's settings, the shadows stay off in the next start: the same
 # moment of the level is lighter than with a copy of the folders where only the shadows are on.
 (cd "$work" && "$exe" --headless --deterministic --size 320x180 --ui-script "$flows/shadows-off.txt" \

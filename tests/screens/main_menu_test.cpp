@@ -35,9 +35,10 @@ TEST_F(MainMenuTest, ABrandNewPlayerRacesTheFirstLevelAndTheNextStartOpensTheGar
   EXPECT_FALSE(Find("TitleScreen"));
   EXPECT_EQ(SelectedArea(), MenuItems::Garage);
   EXPECT_TRUE(engine().disableCarControl) << "the car on show is not for driving";
-  auto* stand = Get<MenuCarStand>("CarStand");
-  ASSERT_TRUE(stand && stand->Car());
-  EXPECT_EQ(Get<MainMenuCamera>("Main Camera")->target.Get(), stand->Car());
+  GameObject* car = Find("GarageCharger");
+  ASSERT_TRUE(car) << "the garage shows the selected car";
+  EXPECT_EQ(car->tag, "car");
+  EXPECT_EQ(Get<MainMenuCamera>("Main Camera")->target.Get(), Find("CarStand/CarSpot")) << "the camera turns around the stand";
 }
 
 // The arena button itself is pressed by the arena's race tests.

@@ -137,6 +137,11 @@ float Input::Tilt() {
   return std::copysign(std::min(1.0f, past / (1.0f - kTiltDeadZone)), x);
 }
 
+float Input::GamepadAxis(int axis) {
+  if (axis < 0 || axis >= kGamepadAxes) return 0;
+  return S().padAxes[static_cast<size_t>(axis)];
+}
+
 bool Input::WindowFocused() { return S().focused; }
 const std::string& Input::TextTyped() { return S().text; }
 float Input::ScrollDelta() { return S().scroll; }

@@ -39,6 +39,7 @@ class Input {
   static constexpr float kAxisDeadZone = 12000.0f / 32767.0f;
   // The left stick's horizontal axis in SDL's numbering, and the rest it may drift within.
   static constexpr int kLeftStickX = 0;
+  static constexpr int kRightStickX = 2;
   static constexpr float kTiltDeadZone = 0.15f;
 
   // Held by any source, went down since the last BeginFrame, came up since then.
@@ -65,6 +66,8 @@ class Input {
   // Sideways tilt for tilt steering, -1..1, right positive. A desktop has no tilt to read, so
   // the gamepad's left stick across stands in for it (past a small dead zone).
   static float Tilt();
+  // A gamepad axis in SDL's numbering, -1..1 (triggers 0..1); 0 for an axis outside the table.
+  static float GamepadAxis(int axis);
   // Whether the game window has the keyboard focus (true until the window says otherwise).
   static bool WindowFocused();
   static bool BackPressed() { return GetActionDown(Action::Back); }
