@@ -333,11 +333,11 @@ check "against the opponent's drive" "! grep -q 'error' '$work/arena.log'"
 
 # The part shop's buttons, clicked: what they bought is in the save, whole.
 (cd "$work" && "$exe" --headless --deterministic --scene test/part_shop --size 320x180 --ui-script "$flows/part-shop.txt" \
-  --data-dir "$work/f4" --config-dir "$work/fc4" > /dev/null 2> "$work/flow4.log")
+  --data-dir "$work/fshop" --config-dir "$work/fcshop" > /dev/null 2> "$work/flowshop.log")
 code=$?
 check "upgrading and buying in the part shop exits 0" "[ $code -eq 0 ]"
-[ $code -eq 0 ] || grep 'error:' "$work/flow4.log"
-check "and the save holds the lower coins and notes, the new levels and the fitted pipe" "'$exe' --dump-save '$work/f4/data.dat' | python3 -c '
+[ $code -eq 0 ] || grep 'error:' "$work/flowshop.log"
+check "and the save holds the lower coins and notes, the new levels and the fitted pipe" "'$exe' --dump-save '$work/fshop/data.dat' | python3 -c '
 import json, sys
 d = json.load(sys.stdin)
 assert d[\"coins\"] == 980 and d[\"notes\"] == 10, d
