@@ -73,6 +73,9 @@ enum class OpponentCarType : int32_t {
   EOpponentCarTypeCount,
 };
 
+// The kind of a part in the list-style upgrade screen; EDefault is no kind.
+enum class CarItemType : int32_t { EDefault, EEngine, EExhaus, ESuspension, ETires };
+
 enum class CarSkins : int32_t { ChargerOrange1, ChargerGreen1, ChargerBlue1, ChargerRed2, ChargerRed3, ChargerBlack };
 
 ZX_ENUM_NAMES(CarType, "ECarCharger", "ECarMustang", "ECarCorvette", "ECarCamaro", "ECarMonsterBus", "ECarHotRod",
@@ -83,6 +86,7 @@ ZX_ENUM_NAMES(FailReason, "EHealth", "EUpsideDown", "EOutOfBounds", "EHitTrain",
               "EUnspecifiedFail", "ENone")
 ZX_ENUM_NAMES(ShopItem, "ShopStrength", "ShopSuspension", "ShopNitro", "ShopTires", "ShopSkin", "ShopMagnet",
               "ShopEngine", "ShopExhaust")
+ZX_ENUM_NAMES(CarItemType, "EDefault", "EEngine", "EExhaus", "ESuspension", "ETires")
 ZX_ENUM_NAMES(MenuItems, "Garage", "Levels", "Online", "Shop")
 ZX_ENUM_NAMES(LevelMenuItems, "Arizona", "Port", "City", "Gate", "Wasteland", "Racing", "CopChase")
 ZX_ENUM_NAMES(OpponentCarType, "ECarBlizzard", "ECarMustangSmall", "ECarMustang", "ECarMers", "ECarHummer",

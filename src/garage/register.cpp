@@ -2,15 +2,21 @@
 
 #include "garage/car_paint_handler.h"
 #include "garage/car_part_scripts.h"
+#include "garage/exhaust_canvas.h"
 #include "garage/garage_buy_car.h"
 #include "garage/garage_handler_script.h"
+#include "garage/garage_shop.h"
 #include "garage/garage_shop_item.h"
+#include "garage/garage_shop_sprites.h"
 #include "garage/garage_suggestions.h"
 #include "garage/garage_widgets.h"
 #include "garage/nitro_shop.h"
 #include "garage/part_scripts.h"
 #include "garage/suspension_appearance.h"
+#include "garage/suspension_panel.h"
 #include "garage/tire_appearance.h"
+#include "garage/upgrade_item.h"
+#include "garage/upgrade_panel.h"
 #include "platform/scene/type_info.h"
 
 namespace zx {
@@ -42,6 +48,16 @@ void RegisterGarageTypes() {
   TypeRegistry::Register<AddSuggestionToBuyItem2>();
   TypeRegistry::Register<AddSuggestionToUpgrade>();
   TypeRegistry::Register<BuyCarScript>();
+  TypeRegistry::Register<GarageShop>();
+  TypeRegistry::Register<CarUpgradePanel>();
+  TypeRegistry::Register<CarUpgradableItem>();
+  TypeRegistry::Register<CarUpgradeDetailsPanel>();
+  TypeRegistry::Register<buyWithNotes>();
+  TypeRegistry::Register<SuspensionPanel>();
+  TypeRegistry::Register<ExhaustCanvas>();
+  // Drawn once: registering again (every test sets the types up) keeps the pictures.
+  static const bool sprites = (garage::PutGarageShopSprites(), true);
+  (void)sprites;
 }
 
 }  // namespace zx

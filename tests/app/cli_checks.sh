@@ -331,4 +331,18 @@ check "the arena run exits 0" "[ $? -eq 0 ]"
 check "and finishes, scoring no level" "python3 -c 'import json,sys; r=json.load(open(sys.argv[1])); assert r[\"finished\"] and r[\"level\"] == \"ArenaLevel001\" and r[\"stars\"] == 0, r' '$work/arena.json'"
 check "against the opponent's drive" "! grep -q 'error' '$work/arena.log'"
 
+# The part shop's buttons, clicked: what they bought is in the save, whole.
+(cd "$work" && "$exe" --headless --deterministic --scene test/part_shop --size 320x180 --ui-script "$flows/part-shop.txt" \
+  --data-dir "$work/fshop" --config-dir "$work/fcshop" > /dev/null 2> "$work/flowshop.log")
+code=$?
+check "upgrading and buying in the part shop exits 0" "[ $code -eq 0 ]"
+[ $code -eq 0 ] || grep 'error:' "$work/flowshop.log"
+check "and the save holds the lower coins and notes, the new levels and the fitted pipe" "'$exe' --dump-save '$work/fshop/data.dat' | python3 -c '
+import json, sys
+d = json.load(sys.stdin)
+assert d[\"coins\"] == 980 and d[\"notes\"] == 10, d
+assert d[\"engineUpgradeStatus\"][:3] == [1, 0, -2] and d[\"exhaustUpgradeStatus\"][:3] == [0, 0, -2], d
+assert d[\"selectedEngine\"] == 0 and d[\"selectedExhaust\"] == 1, d
+'"
+
 exit $failed

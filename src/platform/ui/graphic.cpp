@@ -82,6 +82,13 @@ void Image::Draw(UiBatch& batch, const Affine2& m, const zx::Rect& r, float alph
   }
 }
 
+void RawImage::Draw(UiBatch& batch, const Affine2& m, const zx::Rect& r, float alpha) const {
+  Color c = color * tint;
+  c.a *= alpha;
+  if (c.a <= 0.001f || texture.empty()) return;
+  batch.Textured(m, r, zx::Rect{0, 0, 1, 1}, c, "target:" + texture);
+}
+
 void Text::Describe(TypeBuilder<Text>& t) {
   t.Field("text", &Text::text)
       .Field("fontStyle", &Text::fontStyle)

@@ -57,6 +57,17 @@ class Image : public Graphic {
   void Draw(UiBatch& batch, const Affine2& m, const zx::Rect& r, float alpha) const override;
 };
 
+// A picture a camera draws into (a render target found by name), shown in the interface: the
+// garage's close-up of a part. Plain colour until the target exists.
+class RawImage : public Graphic {
+  ZX_COMPONENT(RawImage, Graphic)
+ public:
+  std::string texture;  // the render target's name
+
+  static void Describe(TypeBuilder<RawImage>& t) { t.Field("texture", &RawImage::texture); }
+  void Draw(UiBatch& batch, const Affine2& m, const zx::Rect& r, float alpha) const override;
+};
+
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 ZX_ENUM_NAMES(zx::TextAnchor, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight",
               "LowerLeft", "LowerCenter", "LowerRight")

@@ -12,6 +12,7 @@ void RegisterUiTypes() {
   TypeRegistry::Register<RectTransform>();
   TypeRegistry::Register<Canvas>();
   TypeRegistry::Register<Image>();
+  TypeRegistry::Register<RawImage>();
   TypeRegistry::Register<Text>();
   TypeRegistry::Register<Mask>();
   TypeRegistry::Register<Button>();

@@ -46,7 +46,7 @@ class UiBatch {
   enum class Program { Shape, Quad, Outline };
   struct Command {
     Program program = Program::Shape;
-    std::string texture;  // "" none, "font:0" / "font:1", "sprite:<name>"
+    std::string texture;  // "" none, "font:0" / "font:1", "sprite:<name>", "target:<render target>"
     Rect clip;
     bool clipped = false;
     std::vector<uint32_t> indices;  // triangles, into ShapeVertices() or QuadVertices() by program

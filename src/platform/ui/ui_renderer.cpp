@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "platform/render/texture.h"
 #include "platform/storage/log.h"
 #include "platform/ui/font.h"
 #include "platform/ui/graphic.h"
@@ -270,6 +271,10 @@ bool UiRenderer::Init() {
 
 unsigned UiRenderer::Texture(const std::string& name) {
   if (name.empty()) return white_;
+  if (name.rfind("target:", 0) == 0) {
+    auto target = RenderTexture::Find(name.substr(7));
+    return target ? target->GlHandle() : white_;
+  }
   Tex& t = textures_[name];
   if (name.rfind("font:", 0) == 0) {
     if (t.id) return t.id;
