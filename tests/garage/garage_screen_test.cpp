@@ -145,6 +145,8 @@ TEST_F(GarageScreenTest, TheShopItemPanelsOpenOneAtATimeAndNotForACarNotOwned) {
 
 TEST_F(GarageScreenTest, ThePartButtonsOpenThePartShopOfTheirKindWhenThereIsOne) {
   OpenSettledMenu();
+  world->Destroy(world->Find("GarageShop"));
+  Frames(1);
   Open("MagnetButton");
   Click("EngineShopButton");
   EXPECT_FALSE(Shown("MagnetPanel")) << "the part shop takes the place of a shop item panel";
