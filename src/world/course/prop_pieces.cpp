@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <set>
+#include <utility>
 
 namespace zx::course {
 
@@ -144,6 +145,10 @@ struct PropType {
   float y = 0;  // above the road by default
 };
 
+// How much longer than the crane's run its container's markers are: the container is 6.1 m
+// long and the crane turns a little past each end marker.
+constexpr float kCraneReach = 10;
+
 void TrainSettings(Reader& in, json& e) {
   Set(e, ".", "TrainForceScript", "acceleratingTrain", in.Bool("acceleratingTrain", true));
   Set(e, ".", "TrainForceScript", "defaultHighspeed", in.Number("defaultHighspeed", 20, 0.5f, 60));
@@ -184,6 +189,12 @@ const std::vector<PropType>& Types() {
          Set(e, "Crane", "GantryCraneController", "speed", in.Number("speed", 3, 0, 20));
          Set(e, "Container", "GantryContainerControl", "speed", in.Number("containerSpeed", 1, 0, 20));
          e["overrides"]["CraneBackward"]["position"] = Vec(range + 0.5f, 10.5f, 0);
+         // The container's markers reach only over the crane's run: a lifting container
+         // answers to the same tags, and one inside them would be turned back.
+         for (auto [part, y] : {std::pair{"ContainerUp", 2.5f}, {"ContainerDown", 8.0f}}) {
+           e["overrides"][part]["position"] = Vec(range * 0.5f, y, 0);
+           Set(e, part, "BoxCollider", "size", Vec(range + kCraneReach, 1, 4));
+         }
        }},
       {"TagChanger", "world/tag_changer", 0, 0,
        [](Reader& in, json& e) {
