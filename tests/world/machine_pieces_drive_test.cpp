@@ -101,5 +101,40 @@ TEST_F(MachinePiecesDriveTest, AGantryCraneBeforeAContainerLiftLeavesTheLiftToRi
   }
 }
 
+json Wagons(json settings) {
+  settings["type"] = "wagons";
+  return json::array({Flat(80), settings, Flat(60), {{"type", "finish"}}});
+}
+
+// Longer wagon trains are driven through by the good driver as the short ones are, and so are
+// other gaps to the hill and speed hints: the train is set off for the car to reach the front
+// wagon as it goes into the hill.
+TEST_F(MachinePiecesDriveTest, TheGoodDriverDrivesThroughWagonTrainsOfEveryLength) {
+  for (int count : {3, 4, 5}) {
+    for (float speed : {5.0f, 6.0f}) {
+      Drove good = Drive(Wagons({{"count", count}, {"speed", speed}}), false, 45);
+      EXPECT_TRUE(good.finished) << count << " wagons at " << speed << ": fail reason " << static_cast<int>(good.fail);
+    }
+  }
+  const json others[] = {{{"count", 4}, {"speed", 5}, {"gap", 14}},
+                         {{"count", 5}, {"speed", 6}, {"speedHint", 13}},
+                         {{"count", 4}, {"speed", 5}, {"gap", 4}, {"speedHint", 9}}};
+  for (const json& w : others) {
+    Drove good = Drive(Wagons(w), false, 45);
+    EXPECT_TRUE(good.finished) << w.dump() << ": fail reason " << static_cast<int>(good.fail);
+  }
+}
+
+// A hill so far ahead of the train that a car at the speed hint could not catch the front
+// wagon before it gets there is refused, naming the piece.
+TEST(WagonsPiece, AGapTheCarCannotCatchUpWithIsRefused) {
+  auto c = course::BuildCourse(
+      {{"pieces", Wagons({{"count", 3}, {"speed", 20}, {"gap", 100}, {"speedHint", 3}})}});
+  ASSERT_FALSE(c.ok());
+  EXPECT_NE(c.error().find("piece 1 (wagons)"), std::string::npos) << c.error();
+  EXPECT_NE(c.error().find("\"gap\""), std::string::npos) << c.error();
+  EXPECT_TRUE(course::BuildCourse({{"pieces", Wagons({{"count", 8}, {"speed", 6}, {"gap", 30}})}}).ok());
+}
+
 }  // namespace
 }  // namespace zx::test

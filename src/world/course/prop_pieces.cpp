@@ -307,6 +307,19 @@ Status Crossing(const json& piece, const std::string& where, PieceSite& site) {
   return Status::Ok();
 }
 
+// A wagon train gains this share of its full speed a second once set off, which happens this
+// long after the car reaches the volume that sets it off (the volume's jump away and back).
+constexpr float kTrainGain = 0.25f;
+constexpr float kLaunchDelay = 0.1f;
+
+// Seconds a wagon train takes to roll `d` metres from standing, up to `speed` m/s.
+float RollTime(float d, float speed) {
+  float rampTime = 1 / kTrainGain;
+  float ramp = speed * rampTime * 0.5f;
+  if (d <= ramp) return std::sqrt(2 * d / (kTrainGain * speed));
+  return rampTime + (d - ramp) / speed;
+}
+
 // Open wagons on a line in a trench, decks level with the road: the car starts them as it
 // reaches them and drives through every one while they roll on into the hill ahead, where a
 // detector fails the run for any wagon that comes in still empty.
@@ -322,6 +335,15 @@ Status Wagons(const json& piece, const std::string& where, PieceSite& site) {
   float x0 = site.PenX(), y = site.PenY();
   float train = static_cast<float>(count) * kPitch;
   float trench = kLead + train + ahead;
+  // Set off so that the car, at the speed hint, is in the middle of the front wagon as its
+  // nose goes into the hill: sooner it drives off the front into the trench, later the front
+  // wagon reaches the check still empty. The longer the train, the further into it the car
+  // has come when it starts.
+  float middle = kLead + kPitch * (static_cast<float>(count) - 0.5f) + ahead;
+  float launch = middle - drive * RollTime(ahead, speed) - drive * kLaunchDelay;
+  if (launch > train - 2) {
+    return Status::Fail(where + ": \"gap\" is too long for the car to catch the front wagon at \"speedHint\"");
+  }
   site.Line(x0 - 25, drive, Manoeuvre::Drive);
   site.Drop(trench, kDeck, 0, false);
   site.Road(14);
@@ -330,8 +352,12 @@ Status Wagons(const json& piece, const std::string& where, PieceSite& site) {
   LayRails(Place(c, "world/rails", "Siding", {x0 + trench * 0.5f + 20, floor, 0}), trench + 40);
   json wagons = json::array();
   for (int i = 0; i < count; ++i) {
-    wagons.push_back({{"prefab", "world/wagon"}, {"name", "Wagon" + std::to_string(i)},
-                      {"position", Vec(0, 0, kPitch * (static_cast<float>(i) + 0.5f))}});
+    json wagon = {{"prefab", "world/wagon"}, {"name", "Wagon" + std::to_string(i)},
+                  {"position", Vec(0, 0, kPitch * (static_cast<float>(i) + 0.5f))}};
+    // Decks that meet end to end: across a gap between them the car's underside caught the
+    // next deck's edge, and touching the train is being hit by it.
+    Set(wagon, ".", "BoxCollider", "size", Vec(3.2f, 0.3f, kPitch));
+    wagons.push_back(std::move(wagon));
   }
   c.placed.push_back({{"name", "WagonTrain" + std::to_string(c.placed.size())},
                       {"tag", "train"},
@@ -339,11 +365,11 @@ Status Wagons(const json& piece, const std::string& where, PieceSite& site) {
                       {"rotation", Vec(0, 90, 0)},
                       {"components", json::array({{{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
                                                   {{"type", "TrainForceScript"}, {"acceleratingTrain", true},
-                                                   {"defaultHighspeed", speed}}})},
+                                                   {"defaultHighspeed", speed}, {"defaultAcceleration", kTrainGain}}})},
                       {"children", wagons}});
-  json& changer = Place(c, "world/tag_changer", "Start", {x0 + (train - 6) * 0.5f, y + 1, 0});
+  json& changer = Place(c, "world/tag_changer", "Start", {x0 + (train + launch) * 0.5f, y + 1, 0});
   changer["tag"] = "changetocablecarforward";
-  Set(changer, ".", "BoxCollider", "size", Vec(train + 6, 5, 8));
+  Set(changer, ".", "BoxCollider", "size", Vec(train - launch, 5, 8));
   json& detector = Place(c, "world/level_fail_detector", "WagonCheck", {x0 + trench + 3, y - 0.8f, 0});
   Set(detector, ".", "BoxCollider", "size", Vec(1, 1, 4));
   Place(c, "world/end_of_line", "Buffers", {x0 + trench + 12, y - 0.8f, 0});
