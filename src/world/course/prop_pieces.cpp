@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <set>
+#include <utility>
 
 namespace zx::course {
 
@@ -144,6 +145,10 @@ struct PropType {
   float y = 0;  // above the road by default
 };
 
+// How much longer than the crane's run its container's markers are: the container is 6.1 m
+// long and the crane turns a little past each end marker.
+constexpr float kCraneReach = 10;
+
 void TrainSettings(Reader& in, json& e) {
   Set(e, ".", "TrainForceScript", "acceleratingTrain", in.Bool("acceleratingTrain", true));
   Set(e, ".", "TrainForceScript", "defaultHighspeed", in.Number("defaultHighspeed", 20, 0.5f, 60));
@@ -184,6 +189,12 @@ const std::vector<PropType>& Types() {
          Set(e, "Crane", "GantryCraneController", "speed", in.Number("speed", 3, 0, 20));
          Set(e, "Container", "GantryContainerControl", "speed", in.Number("containerSpeed", 1, 0, 20));
          e["overrides"]["CraneBackward"]["position"] = Vec(range + 0.5f, 10.5f, 0);
+         // The container's markers reach only over the crane's run: a lifting container
+         // answers to the same tags, and one inside them would be turned back.
+         for (auto [part, y] : {std::pair{"ContainerUp", 2.5f}, {"ContainerDown", 8.0f}}) {
+           e["overrides"][part]["position"] = Vec(range * 0.5f, y, 0);
+           Set(e, part, "BoxCollider", "size", Vec(range + kCraneReach, 1, 4));
+         }
        }},
       {"TagChanger", "world/tag_changer", 0, 0,
        [](Reader& in, json& e) {
@@ -296,6 +307,19 @@ Status Crossing(const json& piece, const std::string& where, PieceSite& site) {
   return Status::Ok();
 }
 
+// A wagon train gains this share of its full speed a second once set off, which happens this
+// long after the car reaches the volume that sets it off (the volume's jump away and back).
+constexpr float kTrainGain = 0.25f;
+constexpr float kLaunchDelay = 0.1f;
+
+// Seconds a wagon train takes to roll `d` metres from standing, up to `speed` m/s.
+float RollTime(float d, float speed) {
+  float rampTime = 1 / kTrainGain;
+  float ramp = speed * rampTime * 0.5f;
+  if (d <= ramp) return std::sqrt(2 * d / (kTrainGain * speed));
+  return rampTime + (d - ramp) / speed;
+}
+
 // Open wagons on a line in a trench, decks level with the road: the car starts them as it
 // reaches them and drives through every one while they roll on into the hill ahead, where a
 // detector fails the run for any wagon that comes in still empty.
@@ -311,6 +335,15 @@ Status Wagons(const json& piece, const std::string& where, PieceSite& site) {
   float x0 = site.PenX(), y = site.PenY();
   float train = static_cast<float>(count) * kPitch;
   float trench = kLead + train + ahead;
+  // Set off so that the car, at the speed hint, is in the middle of the front wagon as its
+  // nose goes into the hill: sooner it drives off the front into the trench, later the front
+  // wagon reaches the check still empty. The longer the train, the further into it the car
+  // has come when it starts.
+  float middle = kLead + kPitch * (static_cast<float>(count) - 0.5f) + ahead;
+  float launch = middle - drive * RollTime(ahead, speed) - drive * kLaunchDelay;
+  if (launch > train - 2) {
+    return Status::Fail(where + ": \"gap\" is too long for the car to catch the front wagon at \"speedHint\"");
+  }
   site.Line(x0 - 25, drive, Manoeuvre::Drive);
   site.Drop(trench, kDeck, 0, false);
   site.Road(14);
@@ -319,8 +352,12 @@ Status Wagons(const json& piece, const std::string& where, PieceSite& site) {
   LayRails(Place(c, "world/rails", "Siding", {x0 + trench * 0.5f + 20, floor, 0}), trench + 40);
   json wagons = json::array();
   for (int i = 0; i < count; ++i) {
-    wagons.push_back({{"prefab", "world/wagon"}, {"name", "Wagon" + std::to_string(i)},
-                      {"position", Vec(0, 0, kPitch * (static_cast<float>(i) + 0.5f))}});
+    json wagon = {{"prefab", "world/wagon"}, {"name", "Wagon" + std::to_string(i)},
+                  {"position", Vec(0, 0, kPitch * (static_cast<float>(i) + 0.5f))}};
+    // Decks that meet end to end: across a gap between them the car's underside caught the
+    // next deck's edge, and touching the train is being hit by it.
+    Set(wagon, ".", "BoxCollider", "size", Vec(3.2f, 0.3f, kPitch));
+    wagons.push_back(std::move(wagon));
   }
   c.placed.push_back({{"name", "WagonTrain" + std::to_string(c.placed.size())},
                       {"tag", "train"},
@@ -328,11 +365,11 @@ Status Wagons(const json& piece, const std::string& where, PieceSite& site) {
                       {"rotation", Vec(0, 90, 0)},
                       {"components", json::array({{{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
                                                   {{"type", "TrainForceScript"}, {"acceleratingTrain", true},
-                                                   {"defaultHighspeed", speed}}})},
+                                                   {"defaultHighspeed", speed}, {"defaultAcceleration", kTrainGain}}})},
                       {"children", wagons}});
-  json& changer = Place(c, "world/tag_changer", "Start", {x0 + (train - 6) * 0.5f, y + 1, 0});
+  json& changer = Place(c, "world/tag_changer", "Start", {x0 + (train + launch) * 0.5f, y + 1, 0});
   changer["tag"] = "changetocablecarforward";
-  Set(changer, ".", "BoxCollider", "size", Vec(train + 6, 5, 8));
+  Set(changer, ".", "BoxCollider", "size", Vec(train - launch, 5, 8));
   json& detector = Place(c, "world/level_fail_detector", "WagonCheck", {x0 + trench + 3, y - 0.8f, 0});
   Set(detector, ".", "BoxCollider", "size", Vec(1, 1, 4));
   Place(c, "world/end_of_line", "Buffers", {x0 + trench + 12, y - 0.8f, 0});
