@@ -284,14 +284,22 @@ code=$?
 check "the garage flow exits 0" "[ $code -eq 0 ]"
 [ $code -eq 0 ] || grep 'error:' "$work/flow4.log"
 "$exe" --dump-save "$work/f4/data.dat" > "$work/flow4-save.json" 2>/dev/null
-check "and the save holds the paint job bought and no magnet level paid for" "python3 - '$work/flow4-save.json' '$work/flow4.json' <<'PY'
+check "and the save holds the engine level and paint job bought, and no magnet level paid for" "python3 - '$work/flow4-save.json' '$work/flow4.json' <<'PY'
 import json, sys
 s = json.load(open(sys.argv[1]))
 r = json.load(open(sys.argv[2]))
 assert s['skins_available'][0][2] and s['skinUpgradeStatus'][0] == 2, s
-assert s['selectedMagnet'] == 5 and s['coins'] >= 1000, s
+assert s['engineUpgradeStatus'][s['selectedEngine']] == 1, s
+assert s['selectedMagnet'] == 5 and s['coins'] >= 1000 - 20, s
 assert s['notes'] < 50 - 20 + 5, s
 assert r['scene'] == '_Scenes/Theme01', r
+PY"
+check "and the car in the level wears the blue paint (the starting car is orange)" "python3 - '$work/garage-level.png' <<'PY'
+import sys; sys.path.insert(0, '$here'); import png
+w, h, rows = png.load(sys.argv[1])
+blue = sum(1 for y in range(int(h * 0.4), int(h * 0.75)) for x in range(int(w * 0.2), int(w * 0.6))
+           if rows[y][4 * x + 2] > rows[y][4 * x] + 40 and rows[y][4 * x + 2] > rows[y][4 * x + 1] + 20)
+assert blue > 100, blue
 PY"
 # Turned off in the pause menu's settings, the shadows stay off in the next start: the same
 # moment of the level is lighter than with a copy of the folders where only the shadows are on.
