@@ -153,7 +153,7 @@ TEST(ShopRules, GridLabelsShowSelectedEquippedOwnedAndLocked) {
     const char* upper;
     const char* lower;
   };
-  // Part 2 is selected but not bought; part 0 stays equipped.
+  // The third part is selected but not bought; the first stays equipped.
   const Row rows[] = {{0, "Equipped", "7/20"}, {1, "Owned", "3/20"}, {2, "Selected", ""}, {3, "", ""}, {4, "Locked", ""}};
   for (const Row& r : rows) {
     GridLabels labels = GridLabelsFor(g.p, kEngine, r.part, 2, 0);
