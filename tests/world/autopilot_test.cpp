@@ -31,17 +31,6 @@ struct Sample {
 
 class DriverTest : public LevelSceneTest {
  protected:
-  // Puts a course of our own in place of the level's, under the waiting car.
-  void UseCourse(const nlohmann::json& pieces) {
-    auto built = course::BuildCourse({{"pieces", pieces}});
-    ASSERT_TRUE(built.ok()) << built.error();
-    auto c = std::make_shared<const course::Course>(built.take());
-    world->Destroy(world->Find("Course"));
-    Frames(1);
-    ASSERT_TRUE(course::Spawn(*world, *c).ok());
-    Autopilot::SetLevelCourse(c);
-  }
-
   // Drives the course for `seconds`, recording the car and the pedals every frame.
   std::vector<Sample> Drive(const nlohmann::json& pieces, bool careless, float seconds) {
     Boot();

@@ -30,14 +30,8 @@ class DriverSkillTest : public LevelSceneTest {
     GameObject* car = EnterLevel(2);
     EXPECT_NE(car, nullptr);
     if (!car) return run;
-    auto built = course::BuildCourse({{"pieces", pieces}});
-    EXPECT_TRUE(built.ok()) << built.error();
-    if (!built.ok()) return run;
-    auto c = std::make_shared<const course::Course>(built.take());
-    world->Destroy(world->Find("Course"));
-    Frames(1);
-    EXPECT_TRUE(course::Spawn(*world, *c).ok());
-    Autopilot::SetLevelCourse(c);
+    UseCourse(pieces);
+    if (HasFatalFailure()) return run;
     world->CreateObject("Driver")->AddComponent<Autopilot>()->careless = careless;
     for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
       world->Frame(1.0f / 60);

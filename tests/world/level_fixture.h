@@ -19,6 +19,9 @@
 #include "platform/time/time.h"
 #include "playerdata/player_data_manager.h"
 #include "support/test_support.h"
+#include "world/autopilot.h"
+#include "world/course/course.h"
+#include "world/course/course_scene.h"
 
 namespace zx::test {
 
@@ -67,6 +70,16 @@ class LevelSceneTest : public ::testing::Test {
     EXPECT_TRUE(world->Scenes().LoadNow("_Scenes/Theme01").ok());
     Frames(2);
     return world->FindWithTag("car");
+  }
+  // Puts a course of our own in place of the level's, under the waiting car, for the driver too.
+  void UseCourse(const nlohmann::json& pieces) {
+    auto built = course::BuildCourse({{"pieces", pieces}});
+    ASSERT_TRUE(built.ok()) << built.error();
+    auto c = std::make_shared<const course::Course>(built.take());
+    world->Destroy(world->Find("Course"));
+    Frames(1);
+    ASSERT_TRUE(course::Spawn(*world, *c).ok());
+    Autopilot::SetLevelCourse(c);
   }
   int Live(const std::string& name) const {
     int n = 0;

@@ -32,14 +32,8 @@ class MachinePiecesDriveTest : public LevelSceneTest {
     GameObject* car = EnterLevel(2);
     EXPECT_NE(car, nullptr);
     if (!car) return run;
-    auto built = course::BuildCourse({{"pieces", pieces}});
-    EXPECT_TRUE(built.ok()) << built.error();
-    if (!built.ok()) return run;
-    auto c = std::make_shared<const course::Course>(built.take());
-    world->Destroy(world->Find("Course"));
-    Frames(1);
-    EXPECT_TRUE(course::Spawn(*world, *c).ok());
-    Autopilot::SetLevelCourse(c);
+    UseCourse(pieces);
+    if (HasFatalFailure()) return run;
     world->CreateObject("Driver")->AddComponent<Autopilot>()->careless = careless;
     Frames(1);
     auto lifts = world->FindObjectsOfType<LiftingContainer>();
