@@ -97,6 +97,12 @@ assert r['frames'] == 600 and r['time'] > 5 and 0 < r['coins'] <= r['coinsInLeve
 PY"
 check "the level screenshot exists" "[ -s '$work/level1.png' ]"
 check "two deterministic runs give the same report" "cmp -s '$work/level1.json' '$work/level2.json'"
+# Chance repeats too: a first start names the player at random.
+check "two deterministic first starts draw the same player name" "python3 - '$work/c1/prefs.json' '$work/c2/prefs.json' <<'PY'
+import json, sys
+a, b = (json.load(open(f))['PlayerName'] for f in sys.argv[1:])
+assert a == b, (a, b)
+PY"
 
 timeout 60 "$exe" --dump-save /dev/zero > /dev/null 2> "$work/zero.err"
 check "--dump-save of endless input exits 2" "[ $? -eq 2 ] && grep -q 'larger than' '$work/zero.err'"

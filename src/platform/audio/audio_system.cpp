@@ -8,7 +8,6 @@
 #include <cstdlib>
 
 #include "platform/audio/audio_source.h"
-#include "platform/services/app_info.h"
 #include "platform/storage/log.h"
 
 namespace zx {
@@ -60,6 +59,8 @@ void AudioSystem::Configure() {
   ApplyListenerGain();
 }
 
+void AudioSystem::ChooseSilentDevice() { setenv("ALSOFT_DRIVERS", "null", 1); }
+
 bool AudioSystem::Ready() {
   if (context_) {
     if (alcGetCurrentContext() != context_) alcMakeContextCurrent(context_);
@@ -67,7 +68,6 @@ bool AudioSystem::Ready() {
   }
   if (tried_) return false;
   tried_ = true;
-  if (AppInfo::Headless()) setenv("ALSOFT_DRIVERS", "null", 1);
   device_ = alcOpenDevice(nullptr);
   context_ = device_ ? alcCreateContext(device_, nullptr) : nullptr;
   if (!context_) {

@@ -34,6 +34,10 @@ class AudioSystem : public WorldSystem {
 
   // Opens the device on first use; false when there is none.
   bool Ready();
+  // Makes every device opened later a silent one. The sound library reads this from the
+  // environment, and changing the environment while another thread reads it is unsafe, so
+  // this is called before the window and the renderer start their threads.
+  static void ChooseSilentDevice();
   // Mixes into memory instead of a device (tests listen to what the game would play).
   Status OpenLoopback(int sampleRate);
   // Interleaved stereo frames from the loopback device.

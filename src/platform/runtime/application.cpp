@@ -6,6 +6,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/audio/audio_system.h"
 #include "platform/input/bindings.h"
 #include "platform/input/input.h"
 #include "platform/input/sdl_input.h"
@@ -16,6 +17,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
 #include "platform/services/app_info.h"
+#include "platform/services/random.h"
 #include "platform/storage/files.h"
 #include "platform/storage/folder_lock.h"
 #include "platform/storage/log.h"
@@ -25,6 +27,8 @@
 namespace zx {
 
 namespace {
+
+constexpr uint64_t kDeterministicSeed = 60;
 
 std::atomic<bool> gQuit{false};
 std::atomic<int> gSignal{0};
@@ -140,6 +144,9 @@ int RunGame(const RunOptions& o) {
     return kExitFailure;
   }
   AppInfo::SetHeadless(o.window.headless);
+  if (o.window.headless) AudioSystem::ChooseSilentDevice();
+  // Chance in the game (offers, coin rain, hints) comes out the same on every repeat.
+  if (o.deterministic) Random::Seed(kDeterministicSeed);
   StartingDisplay start = StartingDisplayFor(o);
   Window window;
   if (Status s = window.Open(start.window); !s) {

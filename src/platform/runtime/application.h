@@ -19,7 +19,7 @@ struct RunOptions {
   // display settings for this run. A headless run keeps its own window whatever is stored.
   bool windowModeGiven = false;
   bool windowSizeGiven = false;
-  bool deterministic = false;     // every frame advances exactly 1/60 s; no frame cap
+  bool deterministic = false;     // every frame advances exactly 1/60 s; no frame cap; fixed random seed
   int64_t maxFrames = -1;         // stop after this many frames
   double maxSeconds = -1;         // stop after this much game time
   std::string scene;              // name or build index; empty: build index 0
