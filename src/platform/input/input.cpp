@@ -201,7 +201,10 @@ void Input::SetKey(Key k, bool held) {
   if (k == Key::None || k == Key::Count || S().held[K(k)] == held) return;
   S().held[K(k)] = held;
   S().keyEdges[K(k)].Mark(held);
+  if (k == Key::Backspace && held) RepeatBackspace();
 }
+
+void Input::RepeatBackspace() { S().text += '\b'; }
 void Input::SetMouseButton(int b, bool held) {
   if (!ValidButton(b) || S().mouse[static_cast<size_t>(b)] == held) return;
   S().mouse[static_cast<size_t>(b)] = held;

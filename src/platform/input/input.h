@@ -71,7 +71,9 @@ class Input {
   // Whether the game window has the keyboard focus (true until the window says otherwise).
   static bool WindowFocused();
   static bool BackPressed() { return GetActionDown(Action::Back); }
-  static const std::string& TextTyped();  // text entered this frame
+  // Text entered this frame, in the order typed. Each Backspace press, and each repeat while it
+  // is held, is a '\b' in its place, so a quick typist's edits within one frame keep their order.
+  static const std::string& TextTyped();
   static float ScrollDelta();
 
   // Feeding side.
@@ -82,6 +84,8 @@ class Input {
   static void SetGamepadAxis(int axis, float value);  // -1..1, triggers 0..1
   static void ReleaseGamepad();                       // unplugged: nothing it held stays held
   static void SetKey(Key k, bool held);
+  // The held Backspace's key repeat: one more '\b' in the typed text.
+  static void RepeatBackspace();
   static void SetMouseButton(int button, bool held);
   static void SetMousePosition(Vector2 p);
   static void AddTouch(const Touch& t);

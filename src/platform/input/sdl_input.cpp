@@ -70,7 +70,11 @@ bool SdlInput::Handle(const SDL_Event& e, int windowHeight) {
     case SDL_QUIT: return false;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      if (e.key.repeat) break;
+      if (e.key.repeat) {
+        // Held Backspace goes on deleting, as in any text box; other keys ignore the repeat.
+        if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_BACKSPACE) Input::RepeatBackspace();
+        break;
+      }
       Input::SetScancode(e.key.keysym.scancode, e.type == SDL_KEYDOWN);
       Input::SetKey(EditingKey(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
       break;

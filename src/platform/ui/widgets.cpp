@@ -184,8 +184,12 @@ void InputField::EndEdit() {
 void InputField::Type(const std::string& typed) {
   std::string before = text;
   for (uint32_t cp : DecodeUtf8(typed)) {
+    if (cp == '\b') {
+      if (!text.empty()) PopUtf8(text);
+      continue;
+    }
     if (cp < 32 || cp == 127) continue;
-    if (characterLimit > 0 && CountUtf8(text) >= static_cast<size_t>(characterLimit)) break;
+    if (characterLimit > 0 && CountUtf8(text) >= static_cast<size_t>(characterLimit)) continue;
     // Re-encode the one character.
     char buf[4];
     int n = cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
@@ -208,11 +212,6 @@ void InputField::Update() {
   if (!Input::TextTyped().empty()) {
     Type(Input::TextTyped());
     blink_ = 0;
-  }
-  if (Input::GetKeyDown(Key::Backspace) && !text.empty()) {
-    PopUtf8(text);
-    blink_ = 0;
-    onValueChanged.Invoke(text);
   }
   if (Input::GetKeyDown(Key::Return)) EndEdit();
 }

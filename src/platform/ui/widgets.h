@@ -142,7 +142,8 @@ class InputField : public Selectable {
   bool Focused() const { return focused_; }
   void Focus();
   void EndEdit();
-  // Adds typed text, cut at the limit.
+  // Adds typed text in order, each '\b' taking back the character before it; characters past
+  // the limit are dropped.
   void Type(const std::string& typed);
   void OnPointerClick(const PointerEvent& e) override;
   void OnFocusLost() override { EndEdit(); }

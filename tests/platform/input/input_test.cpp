@@ -167,6 +167,35 @@ TEST_F(InputTest, EditingKeysStayKeysForTextFields) {
   EXPECT_TRUE(Input::GetAction(Action::Confirm));
 }
 
+SDL_Event TextEvent(const char* text) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  SDL_strlcpy(e.text.text, text, sizeof(e.text.text));
+  return e;
+}
+
+// A quick typist can press Backspace twice and type on within one frame, and a held Backspace
+// repeats: every press and repeat counts, in its place among the letters.
+TEST_F(InputTest, BackspacePressesAndRepeatsStayInTheTypedTextInOrder) {
+  SdlInput sdl;
+  Input::BeginFrame();
+  sdl.Handle(TextEvent("ab"), 720);
+  sdl.Handle(KeyEvent(SDL_SCANCODE_BACKSPACE, true), 720);
+  sdl.Handle(KeyEvent(SDL_SCANCODE_BACKSPACE, false), 720);
+  sdl.Handle(TextEvent("c"), 720);
+  sdl.Handle(KeyEvent(SDL_SCANCODE_BACKSPACE, true), 720);
+  SDL_Event repeat = KeyEvent(SDL_SCANCODE_BACKSPACE, true);
+  repeat.key.repeat = 1;
+  sdl.Handle(repeat, 720);
+  SDL_Event otherRepeat = KeyEvent(SDL_SCANCODE_RIGHT, true);
+  otherRepeat.key.repeat = 1;
+  sdl.Handle(otherRepeat, 720);
+  EXPECT_EQ(Input::TextTyped(), "ab\bc\b\b");
+  EXPECT_FALSE(Input::GetAction(Action::Gas));  // a repeat is no press of its own
+  Input::BeginFrame();
+  EXPECT_EQ(Input::TextTyped(), "");
+}
+
 TEST_F(InputTest, AWatchHearsEachPressAndReleaseTheMomentItHappens) {
   std::vector<bool> heard;
   ActionWatch watch;

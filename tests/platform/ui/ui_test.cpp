@@ -458,11 +458,20 @@ TEST_F(UiTest, AnInputFieldTakesTypedTextUpToItsLimit) {
   Input::SetKey(Key::Backspace, true);
   world.Frame(kFrame);
   EXPECT_EQ(field->text, "Zoë the Dri");
+  // Edits within one frame keep their order, and a full field still takes a Backspace.
+  Input::BeginFrame();
+  Input::AddText("Xy\b\bi");
+  world.Frame(kFrame);
+  EXPECT_EQ(field->text, "Zoë the Dri");
+  Input::BeginFrame();
+  Input::AddText("\b\bop");
+  world.Frame(kFrame);
+  EXPECT_EQ(field->text, "Zoë the Dop");
   std::string ended;
   field->onEndEdit.AddListener([&](std::string t) { ended = t; });
   Click({5, 5});
   EXPECT_FALSE(field->Focused());
-  EXPECT_EQ(ended, "Zoë the Dri");
+  EXPECT_EQ(ended, "Zoë the Dop");
 }
 
 TEST_F(UiTest, ScrollListsDragWithinTheirContent) {
