@@ -7,7 +7,8 @@ namespace zx {
 
 // The root of a tree of widgets. Canvases draw in rising sortOrder (higher on top). The canvas
 // scales a layout made for referenceResolution to the screen: matchWidthOrHeight 0 keeps the
-// reference width, 1 the reference height, values between blend the two.
+// reference width, 1 the reference height, values between blend the two; never so large that
+// part of the reference layout falls off the screen.
 class Canvas : public Component {
   ZX_COMPONENT(Canvas, Component)
  public:

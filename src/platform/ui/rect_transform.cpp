@@ -129,7 +129,9 @@ float Canvas::ScaleFactor() const {
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
   float lw = std::log2(screen.x / referenceResolution.x), lh = std::log2(screen.y / referenceResolution.y);
   float m = mathf::Clamp01(matchWidthOrHeight);
-  return std::exp2(lw + (lh - lw) * m);
+  // A window narrower (or flatter) than the reference still shows the whole layout: cut at the
+  // sides, the buttons there could not be reached.
+  return std::exp2(std::min(lw + (lh - lw) * m, std::min(lw, lh)));
 }
 
 Vector2 Canvas::ScreenSize() { return gScreen.x > 0 ? gScreen : Vector2{1920, 1080}; }

@@ -119,12 +119,13 @@ class UiTest : public ::testing::Test {
 TEST_F(UiTest, TheTestCanvasPutsEveryWidgetWhereItsAnchorsSay) {
   const Rgb orange{255, 159, 28}, sky{61, 124, 201};
   struct Size { int w, h; };
-  for (Size size : {Size{1280, 720}, Size{2560, 1080}}) {
+  for (Size size : {Size{1280, 720}, Size{2560, 1080}, Size{800, 700}}) {
     SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
     Screen(size.w, size.h);
     ASSERT_TRUE(world.Scenes().LoadNow("UITest"));
     Frames(2);
-    float s = static_cast<float>(size.h) / 1080.0f;  // the canvas keeps the reference height
+    // The canvas keeps the reference height, or on a narrower screen the reference width.
+    float s = std::min(static_cast<float>(size.h) / 1080.0f, static_cast<float>(size.w) / 1920.0f);
     auto W = static_cast<float>(size.w), H = static_cast<float>(size.h);
     struct Expect { const char* path; float x, y, w, h; };
     const Expect widgets[] = {
