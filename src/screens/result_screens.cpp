@@ -445,6 +445,10 @@ void GameFailedScript::ToggleFailedCanvas() {
   }
   ReportFailure();
   screens::Show(skipLevelButton.Get(), true);
+  // With no video to watch the button could never skip: it waits greyed out, as Continue does.
+  if (Button* skip = skipLevelButton ? skipLevelButton->GetComponent<Button>() : nullptr) {
+    skip->interactable = AdService::Current().IsRewardedVideoReady();
+  }
 }
 
 void GameFailedScript::ReportFailure() {

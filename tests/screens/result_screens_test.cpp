@@ -5,6 +5,7 @@
 #include "screens/rate_it.h"
 #include "screens/result_screens.h"
 #include "screens/screen_text.h"
+#include "platform/services/ads.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/widgets.h"
@@ -117,6 +118,23 @@ TEST_F(ResultScreensTest, AFailedRunIsReportedWithItsReason) {
 
   success().ShowGameSucceeded();
   EXPECT_FALSE(success().IsGameSucceeded()) << "a failed run shows no success";
+}
+
+// The build's own ad provider never has a video: the Skip button must not look pressable.
+TEST_F(ResultScreensTest, SkipLevelCanBePressedOnlyWithAVideoToWatch) {
+  struct VideoAds : LocalAdService {
+    bool IsRewardedVideoReady() override { return true; }
+    void ShowRewardedVideo(const std::string&, std::function<void(bool)> closed) override { closed(false); }
+  };
+  Button* skip = Find("GameFailedCanvas/Panel/Buttons/SkipLevel")->GetComponent<Button>();
+  AdService::Use(std::make_unique<LocalAdService>());
+  Fail(FailReason::EOutOfBounds);
+  EXPECT_FALSE(skip->interactable);
+  failure().ToggleFailedCanvas();
+  AdService::Use(std::make_unique<VideoAds>());
+  Fail(FailReason::EOutOfBounds);
+  EXPECT_TRUE(skip->interactable);
+  AdService::Use(nullptr);
 }
 
 TEST_F(ResultScreensTest, ContinueOnlyAfterACheckpointAndFromThere) {
