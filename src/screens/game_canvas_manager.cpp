@@ -88,7 +88,13 @@ void GameCanvasManager::Describe(TypeBuilder<GameCanvasManager>& t) {
       .Field("buttonsToMoveFromRight", &GameCanvasManager::buttonsToMoveFromRight)
       .Message("StartRestartingUI", &GameCanvasManager::StartRestartingUI)
       .Message("Pause", &GameCanvasManager::Pause)
-      .Message("WatchAd", &GameCanvasManager::WatchAd);
+      .Message("WatchAd", &GameCanvasManager::WatchAd)
+      .Message("SkipCameraDrive", &GameCanvasManager::SkipCameraDrive);
+}
+
+// The SKIP button over the course's fly-through: the camera flying it hands over to the car.
+void GameCanvasManager::SkipCameraDrive() {
+  if (GameObject* camera = gameObject().world().FindWithTag("MainCamera")) camera->SendMessage("SkipCameraDrive");
 }
 
 void GameCanvasManager::Awake() {

@@ -55,6 +55,7 @@ class GameCanvasManager : public Behaviour {
   void StartRestartingUI();
   void Pause();
   void WatchAd();
+  void SkipCameraDrive();
   void MoveAllTheButtons();
   void SetGameUIButtonsAndElementsActive(bool controls, bool info);
 

@@ -338,6 +338,18 @@ assert len(changed) > 50, len(changed)
 assert sum(b for _, b in changed) < sum(a for a, _ in changed), 'shadows should darken'
 PY"
 
+# The tutorial course's fly-through skipped with its button: the player drives at once.
+(cd "$work" && "$exe" --headless --deterministic --size 320x180 --ui-script "$flows/skip-fly-through.txt" \
+  --report "$work/skip.json" --data-dir "$work/fskip" --config-dir "$work/fcskip" > /dev/null 2> "$work/skip.log")
+code=$?
+check "skipping the fly-through exits 0" "[ $code -eq 0 ]"
+[ $code -eq 0 ] || grep 'error:' "$work/skip.log"
+check "and the car is on its way in the first level" "python3 - '$work/skip.json' <<'PY'
+import json, sys
+r = json.load(open(sys.argv[1]))
+assert r['level'] == 'arizona:0' and r['time'] > 1 and r['failReason'] == 'ENone', r
+PY"
+
 # The online arena with the built-in driver and no script: it beats the shipped drive to the line.
 "$exe" --headless --deterministic --size 320x180 --scene ArenaLevel001 --autopilot --report "$work/arena.json" \
   --data-dir "$work/arena" --config-dir "$work/arenac" > /dev/null 2> "$work/arena.log"
