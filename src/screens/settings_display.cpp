@@ -57,6 +57,13 @@ std::string DisplayOptions::FrameCapLabel(int fps) { return fps <= 0 ? "NO LIMIT
 
 void DisplayOptions::OnEnable() { Refresh(); }
 
+// The window's edges may be dragged while the screen is open.
+void DisplayOptions::Update() {
+  const DisplaySettings& d = Display::Current();
+  std::string size = SizeLabel(d.width, d.height);
+  if (sizeText && sizeText->text != size) sizeText->text = size;
+}
+
 void DisplayOptions::Refresh() {
   const DisplaySettings& d = Display::Current();
   if (modeText) modeText->text = d.fullscreen ? "FULLSCREEN" : "WINDOW";

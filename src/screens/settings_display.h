@@ -26,6 +26,7 @@ class DisplayOptions : public Behaviour {
 
   static void Describe(TypeBuilder<DisplayOptions>& t);
   void OnEnable() override;
+  void Update() override;
 
   void CycleDisplayMode();
   void CycleWindowSize();

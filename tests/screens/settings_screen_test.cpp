@@ -256,6 +256,21 @@ TEST_F(SettingsScreenTest, DisplayRowsStoreAndApplyEachChangeAtOnce) {
   EXPECT_EQ(applied.size(), 5u);
 }
 
+TEST_F(SettingsScreenTest, TheSizeRowFollowsAWindowResizedByHand) {
+  std::vector<DisplaySettings> applied;
+  Display::SetCurrent({});
+  Display::SetApplier([&](const DisplaySettings& d) { applied.push_back(d); });
+  EnterLevel();
+  Open();
+  Display::WindowResized(1500, 900);
+  Frames(1);
+  EXPECT_EQ(Label("Display/Size/WindowSize"), "1500 x 900");
+  Click("Display/Size/WindowSize");
+  ASSERT_EQ(applied.size(), 1u);
+  EXPECT_EQ(applied.back().width, 1600) << "the next size up from the one the window has";
+  EXPECT_EQ(Label("Display/Size/WindowSize"), "1600 x 900");
+}
+
 TEST(DisplayOptions, SizesAndCapsStepRoundTheListFromWhereverTheyAre) {
   struct Size { int w, h, nextW, nextH; };
   for (Size s : {Size{1280, 720, 1366, 768}, Size{2560, 1440, 1280, 720}, Size{1000, 600, 1280, 720},

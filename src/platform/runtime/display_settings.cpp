@@ -82,6 +82,12 @@ void Display::SetWindowSize(int width, int height) {
   Changed();
 }
 
+void Display::WindowResized(int width, int height) {
+  if (Shown().fullscreen) return;
+  Shown().width = std::clamp(width, DisplaySettings::kMinSide, DisplaySettings::kMaxSide);
+  Shown().height = std::clamp(height, DisplaySettings::kMinSide, DisplaySettings::kMaxSide);
+}
+
 void Display::SetVSync(bool vsync) {
   Prefs::SetInt(kVSyncKey, vsync ? 1 : 0);
   Shown().vsync = vsync;

@@ -46,6 +46,10 @@ class Display {
   static void SetWindowSize(int width, int height);  // clamped to the allowed sides
   static void SetVSync(bool vsync);
   static void SetFrameCap(int framesPerSecond);  // 0 or kMinFrameCap..kMaxFrameCap; else ignored
+  // The player dragged the window's edges: the settings show the size it has now and step on from
+  // it, and a later change (vsync, the frame cap) leaves it be. Not stored, so the next start
+  // opens at the size chosen in the settings; nothing changes while fullscreen.
+  static void WindowResized(int width, int height);
 
   // Preference keys.
   static constexpr const char* kFullscreenKey = "DisplayFullscreen";

@@ -6,7 +6,21 @@
 
 namespace zx {
 
+namespace {
+
+// SDL calls this as each event arrives: edges the player dragged reach the display settings.
+int FollowResize(void* window, SDL_Event* e) {
+  if (e->type != SDL_WINDOWEVENT || e->window.event != SDL_WINDOWEVENT_SIZE_CHANGED) return 1;
+  auto* w = static_cast<SDL_Window*>(window);
+  if (e->window.windowID != SDL_GetWindowID(w) || (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN)) return 1;
+  Display::WindowResized(e->window.data1, e->window.data2);
+  return 1;
+}
+
+}  // namespace
+
 Window::~Window() {
+  if (window_ && !headless_) SDL_DelEventWatch(FollowResize, window_);
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
@@ -35,6 +49,8 @@ Status Window::Open(const WindowOptions& o) {
   if (o.headless) {
     fixedWidth_ = o.width;
     fixedHeight_ = o.height;
+  } else {
+    SDL_AddEventWatch(FollowResize, window_);
   }
   log::Info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));

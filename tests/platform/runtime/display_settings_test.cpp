@@ -89,6 +89,27 @@ TEST_F(DisplayTest, EachChangeStoresItsOwnKeyAndReachesTheWindowAtOnce) {
   EXPECT_EQ(Display::Current().frameCap, 60);
 }
 
+// Dragged edges are what the settings show and step on from; only a size chosen there is kept.
+TEST_F(DisplayTest, AWindowResizedByHandIsShownButNotStored) {
+  std::vector<DisplaySettings> applied;
+  Display::SetApplier([&](const DisplaySettings& d) { applied.push_back(d); });
+  Display::WindowResized(1500, 900);
+  EXPECT_EQ(Display::Current().width, 1500);
+  EXPECT_EQ(Display::Current().height, 900);
+  EXPECT_TRUE(applied.empty()) << "the window already has that size";
+  EXPECT_FALSE(Prefs::HasKey(Display::kWidthKey));
+  Display::SetVSync(false);
+  ASSERT_EQ(applied.size(), 1u);
+  EXPECT_EQ(applied.back().width, 1500) << "another change leaves the dragged size be";
+  Display::WindowResized(10, 90000);
+  EXPECT_EQ(Display::Current().width, DisplaySettings::kMinSide);
+  EXPECT_EQ(Display::Current().height, DisplaySettings::kMaxSide);
+
+  Display::SetFullscreen(true);
+  Display::WindowResized(2560, 1440);  // the screen's size, while it fills the screen
+  EXPECT_EQ(Display::Current().width, DisplaySettings::kMinSide);
+}
+
 TEST_F(DisplayTest, TheCommandLineWinsOverTheStoreAndHeadlessRunsIgnoreIt) {
   Prefs::SetInt(Display::kFullscreenKey, 1);
   Prefs::SetInt(Display::kWidthKey, 1600);
