@@ -109,6 +109,29 @@ TEST_F(GarageScreenTest, TheFirstCarIsDrivenOnANewSaveThatListsNoCar) {
   EXPECT_EQ(engine().currentSceneToLoad, 2);
 }
 
+// While buying, the coins and notes stay in sight, and the car's stats do not show through.
+TEST_F(GarageScreenTest, AnOpenItemPanelLeavesTheWalletInSight) {
+  OpenSettledMenu();
+  const std::string wallet = "/MainMenuCanvas/GarageCanvas/Areas/GarageArea/Wallet/";
+  auto overlap = [](const Rect& a, const Rect& b) {
+    return a.x < b.XMax() && b.x < a.XMax() && a.y < b.YMax() && b.y < a.YMax();
+  };
+  struct Case { const char* button; const char* panel; };
+  for (Case c : {Case{"MagnetButton", "MagnetPanel"}, Case{"PaintButton", "SkinSettingPanel"}}) {
+    Open(c.button);
+    GameObject* panel = Find(c.panel);
+    ASSERT_NE(panel, nullptr) << c.panel;
+    Rect shown = panel->GetComponent<RectTransform>()->ScreenRect();
+    for (const char* purse : {"Coins", "Notes"}) {
+      GameObject* count = world->Find(wallet + purse);
+      ASSERT_NE(count, nullptr) << purse;
+      EXPECT_FALSE(overlap(shown, count->GetComponent<RectTransform>()->ScreenRect())) << c.panel << " over " << purse;
+    }
+    EXPECT_EQ(panel->GetComponent<Image>()->color.a, 1.0f) << c.panel;
+    Open(c.button);
+  }
+}
+
 TEST_F(GarageScreenTest, TheShopItemPanelsOpenOneAtATimeAndNotForACarNotOwned) {
   OpenSettledMenu();
   GarageHandlerScript& garage = Garage();
