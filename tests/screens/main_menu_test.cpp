@@ -357,6 +357,20 @@ TEST_F(MainMenuTest, TheNameDialogTakesANewNameAndKeepsTheOldOneForABlankOne) {
   EXPECT_EQ(Prefs::GetString("PlayerName"), "Dune Rider");
   EXPECT_EQ(label->text, "Dune Rider");
   EXPECT_FALSE(Find("NameField"));
+
+  // Return takes the name as OK does; leaving the field another way, as Cancel does, keeps the old.
+  Click("ChangeName");
+  field->text.clear();
+  Step([] { Input::AddText("Nobody"); });
+  Click("NameCancel");
+  EXPECT_EQ(player().PlayerName, "Dune Rider");
+  Click("ChangeName");
+  field->text.clear();
+  Step([] { Input::AddText("Sand Ghost"); });
+  Step([] { Input::SetKey(Key::Return, true); });
+  Step([] { Input::SetKey(Key::Return, false); });
+  EXPECT_EQ(player().PlayerName, "Sand Ghost");
+  EXPECT_FALSE(Find("NameField"));
 }
 
 TEST_F(MainMenuTest, AGhostCarsNameLabelKeepsItsOwnText) {

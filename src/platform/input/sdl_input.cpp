@@ -11,7 +11,8 @@ namespace {
 // Text fields read these two themselves; everything else goes through the bindings.
 Key EditingKey(SDL_Scancode sc) {
   switch (sc) {
-    case SDL_SCANCODE_RETURN: return Key::Return;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER: return Key::Return;
     case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
     default: return Key::None;
   }

@@ -164,7 +164,8 @@ void InputField::Describe(TypeBuilder<InputField>& t) {
       .Field("textComponent", &InputField::textComponent)
       .Field("placeholder", &InputField::placeholder)
       .Field("onValueChanged", &InputField::onValueChanged)
-      .Field("onEndEdit", &InputField::onEndEdit);
+      .Field("onEndEdit", &InputField::onEndEdit)
+      .Field("onSubmit", &InputField::onSubmit);
 }
 
 void InputField::Focus() {
@@ -213,7 +214,9 @@ void InputField::Update() {
     Type(Input::TextTyped());
     blink_ = 0;
   }
-  if (Input::GetKeyDown(Key::Return)) EndEdit();
+  if (!Input::GetKeyDown(Key::Return)) return;
+  EndEdit();
+  onSubmit.Invoke(text);
 }
 
 void InputField::LateUpdate() {

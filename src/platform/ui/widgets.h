@@ -127,7 +127,8 @@ class Slider : public Selectable {
 };
 
 // One line of typed text (SDL text input) up to characterLimit characters (0: no limit), with
-// a blinking caret while it has the focus. Return or a press elsewhere ends the edit.
+// a blinking caret while it has the focus. Return or a press elsewhere ends the edit; Return
+// also submits it, as a dialog's OK would.
 class InputField : public Selectable {
   ZX_COMPONENT(InputField, Selectable)
  public:
@@ -137,6 +138,7 @@ class InputField : public Selectable {
   Ref<Graphic> placeholder;  // shown while the text is empty
   UiEvent<std::string> onValueChanged;
   UiEvent<std::string> onEndEdit;
+  UiEvent<std::string> onSubmit;
 
   static void Describe(TypeBuilder<InputField>& t);
   bool Focused() const { return focused_; }
