@@ -352,10 +352,18 @@ PY"
 
 # The online arena with the built-in driver and no script: it beats the shipped drive to the line.
 "$exe" --headless --deterministic --size 320x180 --scene ArenaLevel001 --autopilot --report "$work/arena.json" \
-  --data-dir "$work/arena" --config-dir "$work/arenac" > /dev/null 2> "$work/arena.log"
+  --screenshot "$work/arena.png" --data-dir "$work/arena" --config-dir "$work/arenac" > /dev/null 2> "$work/arena.log"
 check "the arena run exits 0" "[ $? -eq 0 ]"
 check "and finishes, scoring no level" "python3 -c 'import json,sys; r=json.load(open(sys.argv[1])); assert r[\"finished\"] and r[\"level\"] == \"ArenaLevel001\" and r[\"stars\"] == 0, r' '$work/arena.json'"
 check "against the opponent's drive" "! grep -q 'error' '$work/arena.log'"
+check "its result screen has no Next and centres the three buttons left" "python3 - '$work/arena.png' <<'PY'
+import sys; sys.path.insert(0, '$here'); import png
+w, h, rows = png.load(sys.argv[1])
+y = round(h / 2 + 340 * h / 1080)  # the button row of the 1920x1080 panel
+teal = [x for x in range(w) if rows[y][4 * x] < 120 and rows[y][4 * x + 1] > 150 and rows[y][4 * x + 2] > 140]
+assert teal, 'no buttons'
+assert abs(teal[0] - (w - 1 - teal[-1])) <= 4, (teal[0], teal[-1])
+PY"
 
 # The part shop's buttons, clicked: what they bought is in the save, whole.
 (cd "$work" && "$exe" --headless --deterministic --scene test/part_shop --size 320x180 --ui-script "$flows/part-shop.txt" \
