@@ -256,6 +256,11 @@ void GarageHandlerScript::PlayPressed(bool toStage) {
     scene = engine->launchToLevelFromGarage;
     engine->launchToLevelFromGarage = -1;
   } else {
+    // A locked tile pressed in Levels still becomes the current level; it is not played from here.
+    if (!levels->GetLevelOpen(levels->CurrentTheme, levels->CurrentLevel)) {
+      Notice::Show(gameObject().world(), "This level is still locked: pick an open one in Levels.");
+      return;
+    }
     scene = levels->GetSceneNumberToLoad();
   }
   if (scene <= 1) {

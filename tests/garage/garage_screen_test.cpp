@@ -102,7 +102,7 @@ TEST_F(GarageScreenTest, ACarNotOwnedShowsItsPriceAndPlayOffersItInstead) {
 TEST_F(GarageScreenTest, TheFirstCarIsDrivenOnANewSaveThatListsNoCar) {
   OpenSettledMenu();
   player().carsOpen.assign(5, false);
-  levels().CurrentLevel = 2;
+  levels().CurrentLevel = 0;
   Frames(1);
   EXPECT_FALSE(Shown("CarLock"));
   Click("GaragePlay");
@@ -130,6 +130,23 @@ TEST_F(GarageScreenTest, AnOpenItemPanelLeavesTheWalletInSight) {
     EXPECT_EQ(panel->GetComponent<Image>()->color.a, 1.0f) << c.panel;
     Open(c.button);
   }
+}
+
+// Pressing a locked tile in Levels makes it the current level, but Play does not open it.
+TEST_F(GarageScreenTest, PlayRefusesALockedCurrentLevel) {
+  OpenSettledMenu();
+  levels().CurrentTheme = Theme::EArizona;
+  levels().CurrentLevel = 15;
+  ASSERT_FALSE(levels().GetLevelOpen(Theme::EArizona, 15));
+  engine().currentSceneToLoad = -1;
+  Click("GaragePlay");
+  Frames(2);
+  EXPECT_EQ(engine().currentSceneToLoad, -1);
+  EXPECT_EQ(world->Scenes().ActiveName(), "MainMenu");
+  EXPECT_EQ(NoticeLine(), "This level is still locked: pick an open one in Levels.");
+  levels().CurrentLevel = 0;
+  Click("GaragePlay");
+  EXPECT_EQ(engine().currentSceneToLoad, 2) << "an open level still plays";
 }
 
 TEST_F(GarageScreenTest, TheShopItemPanelsOpenOneAtATimeAndNotForACarNotOwned) {

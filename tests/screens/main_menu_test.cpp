@@ -285,6 +285,7 @@ TEST_F(MainMenuTest, KeysMoveTheFocusAndSwitchAreasWhenItHasNowhereToGo) {
 
   // Confirm on Play starts the current level.
   levels().CurrentLevel = 2;
+  levels().SetLevelOpen(Theme::EArizona, 2);
   Frames(2);
   nav->Focus(Get<Selectable>("GaragePlay"));
   Tap(Action::Confirm);

@@ -97,6 +97,7 @@ TEST_F(LevelSceneTest, PlayInTheMenuGoesToTheCurrentLevelsOwnThemeScene) {
   ASSERT_TRUE(world->Scenes().LoadNow("LoadingScene").ok());
   ASSERT_TRUE(FramesUntilScene("MainMenu"));
   levels().CurrentLevel = 5;
+  levels().SetLevelOpen(Theme::EArizona, 5);  // Play starts open levels only
   GameObject* play = world->Find("GaragePlay");
   ASSERT_NE(play, nullptr);
   play->GetComponent<Button>()->onClick.Invoke();
