@@ -190,7 +190,6 @@ void PauseManager::LaunchSettings() {
   if (gameSettingsScript) gameSettingsScript->OpenSettings();
 }
 
-// The next scene of the build, not the catalogue's next level; after the last scene the menu.
 // The catalogue's next level, as the success screen's Next goes: the next scene of the build
 // would show another level's layout under this level's name, goal time and stars.
 void PauseManager::NextLevel() {
