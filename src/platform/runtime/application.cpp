@@ -6,6 +6,8 @@
 #include <optional>
 #include <thread>
 
+#include <SDL.h>
+
 #include "platform/audio/audio_system.h"
 #include "platform/input/bindings.h"
 #include "platform/input/input.h"
@@ -90,6 +92,12 @@ Status PrepareFolders(const RunOptions& o) {
   return Status::Ok();
 }
 
+// A game started from the desktop has no terminal to read: what stops it also shows in a box.
+void ReportStartFailure(const RunOptions& o, const std::string& why) {
+  log::Error(why);
+  if (!o.window.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Zentrax cannot start", why.c_str(), nullptr);
+}
+
 Status LoadFirstScene(World& world, const std::string& scene) {
   SceneManager& scenes = world.Scenes();
   if (Status s = scenes.LoadBuildList(paths::ContentRoot() / "config" / "build_list.json"); !s) return s;
@@ -140,7 +148,7 @@ int RunGame(const RunOptions& o) {
   // SDL would turn the signals into a window-close event and the exit code would say nothing.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (Status s = PrepareFolders(o); !s) {
-    log::Error(s.error());
+    ReportStartFailure(o, s.error());
     return kExitFailure;
   }
   AppInfo::SetHeadless(o.window.headless);
@@ -150,7 +158,7 @@ int RunGame(const RunOptions& o) {
   StartingDisplay start = StartingDisplayFor(o);
   Window window;
   if (Status s = window.Open(start.window); !s) {
-    log::Error(s.error());
+    ReportStartFailure(o, s.error());
     return kExitFailure;
   }
   Display::SetCurrent(start.shown);
