@@ -132,10 +132,14 @@ void FindImage() {
 
 void LogCrashes() {
   FindImage();
-  stack_t alt{};
-  alt.ss_sp = gAltStack;
-  alt.ss_size = sizeof gAltStack;
-  sigaltstack(&alt, nullptr);
+  // A sanitizer may have set a stack of its own for its handlers: keep it.
+  stack_t current{};
+  if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE)) {
+    stack_t alt{};
+    alt.ss_sp = gAltStack;
+    alt.ss_size = sizeof gAltStack;
+    sigaltstack(&alt, nullptr);
+  }
   for (int signal : kSignals) {
     struct sigaction current {};
     if (sigaction(signal, nullptr, &current) != 0) continue;

@@ -27,6 +27,21 @@ bool SanitizerHandles(int signal) {
   std::abort();  // not reached
 }
 
+volatile bool gDeeper = true;
+
+// Runs the stack out: the line must still be written, from a stack of its own.
+[[gnu::noinline]] int Recurse(int depth) {
+  volatile char frame[256];
+  frame[0] = static_cast<char>(depth);
+  if (gDeeper) return Recurse(depth + 1) + frame[0];
+  return frame[0];
+}
+
+[[noreturn]] void OverflowTheStack() {
+  Recurse(0);
+  std::abort();  // not reached
+}
+
 struct CrashCase {
   const char* name;
   int signal;
@@ -60,6 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
     Crashes, CrashLineTest,
     testing::Values(CrashCase{"BadWrite", SIGSEGV, WriteThroughBadPointer,
                               R"(crashed: SIGSEGV \(invalid memory access\) at address 0x10, instruction zx_platform_runtime_tests\+0x[0-9a-f]+)"},
+                    CrashCase{"StackOverflow", SIGSEGV, OverflowTheStack,
+                              R"(crashed: SIGSEGV \(invalid memory access\) at address 0x[0-9a-f]+, instruction zx_platform_runtime_tests\+0x[0-9a-f]+)"},
                     CrashCase{"Abort", SIGABRT, [] { std::abort(); }, R"(crashed: SIGABRT \(aborted\), instruction 0x[0-9a-f]+)"}),
     [](const testing::TestParamInfo<CrashCase>& info) { return std::string(info.param.name); });
 
