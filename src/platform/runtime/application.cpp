@@ -15,6 +15,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/render/renderer.h"
 #include "platform/render/screenshot.h"
+#include "platform/runtime/crash_line.h"
 #include "platform/runtime/display_settings.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
@@ -145,6 +146,7 @@ StartingDisplay StartingDisplayFor(const RunOptions& o) {
 int RunGame(const RunOptions& o) {
   gQuit = false;
   CatchSignals();
+  LogCrashes();
   // SDL would turn the signals into a window-close event and the exit code would say nothing.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (Status s = PrepareFolders(o); !s) {

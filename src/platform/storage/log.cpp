@@ -1,7 +1,9 @@
 #include "platform/storage/log.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -30,6 +32,16 @@ LogState& State() {
   return state;
 }
 
+// The log file once more, as a bare descriptor: a line from a fatal signal handler can take no
+// lock and allocate nothing.
+std::atomic<int> gSignalFd{-1};
+
+void OpenSignalFd(const std::filesystem::path& file) {
+  int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  int old = gSignalFd.exchange(fd);
+  if (old >= 0) ::close(old);
+}
+
 void RotateIfLarge(LogState& s) {
   if (s.file.empty() || !s.out.is_open()) return;
   if (static_cast<size_t>(s.out.tellp()) < s.maxBytes) return;
@@ -37,6 +49,7 @@ void RotateIfLarge(LogState& s) {
   std::error_code ec;
   std::filesystem::rename(s.file, s.file.string() + ".1", ec);
   s.out.open(s.file, std::ios::app);
+  OpenSignalFd(s.file);
 }
 
 std::string UtcNow() {
@@ -92,7 +105,86 @@ void Write(std::string_view level, std::string_view message) {
   }
 }
 
+// A fixed-size line built without allocating, for ErrorFromSignal.
+struct SignalLine {
+  char text[512];
+  size_t size = 0;
+  void Add(std::string_view part) {
+    for (char c : part) {
+      if (size < sizeof text - 1) text[size++] = c;
+    }
+  }
+  void Add(uint64_t value, int width) {
+    char digits[20];
+    int n = 0;
+    do {
+      digits[n++] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value > 0 && n < 20);
+    for (int i = n; i < width; ++i) Add("0");
+    while (n > 0) Add(std::string_view(&digits[--n], 1));
+  }
+};
+
+// Days since 1970-01-01 to a calendar date, without gmtime_r (which may lock).
+void AddUtcTime(SignalLine& line) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  int64_t seconds = now.tv_sec;
+  int64_t z = seconds / 86400 + 719468;
+  int64_t era = z / 146097;
+  int64_t doe = z - era * 146097;
+  int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  int64_t mp = (5 * doy + 2) / 153;
+  int64_t day = doy - (153 * mp + 2) / 5 + 1;
+  int64_t month = mp < 10 ? mp + 3 : mp - 9;
+  int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+  int64_t inDay = seconds % 86400;
+  line.Add(static_cast<uint64_t>(year), 4);
+  line.Add("-");
+  line.Add(static_cast<uint64_t>(month), 2);
+  line.Add("-");
+  line.Add(static_cast<uint64_t>(day), 2);
+  line.Add("T");
+  line.Add(static_cast<uint64_t>(inDay / 3600), 2);
+  line.Add(":");
+  line.Add(static_cast<uint64_t>(inDay / 60 % 60), 2);
+  line.Add(":");
+  line.Add(static_cast<uint64_t>(inDay % 60), 2);
+  line.Add(".");
+  line.Add(static_cast<uint64_t>(now.tv_nsec / 1000000), 3);
+  line.Add("Z");
+}
+
+void WriteAll(int fd, const SignalLine& line) {
+  size_t done = 0;
+  while (done < line.size) {
+    ssize_t n = ::write(fd, line.text + done, line.size - done);
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
+}
+
 }  // namespace
+
+void ErrorFromSignal(std::string_view message) {
+  SignalLine out;
+  out.Add("zentrax: error: ");
+  out.Add(message);
+  out.Add("\n");
+  WriteAll(STDERR_FILENO, out);
+  int fd = gSignalFd.load();
+  if (fd < 0) return;
+  SignalLine file;
+  AddUtcTime(file);
+  file.Add(" [");
+  file.Add(static_cast<uint64_t>(::getpid()), 1);
+  file.Add("] error: ");
+  file.Add(message);
+  file.Add("\n");
+  WriteAll(fd, file);
+}
 
 void Debug(std::string_view message) {
   {
@@ -124,6 +216,7 @@ void SetFolder(const std::filesystem::path& dir, size_t maxBytes) {
   s.file = dir / "zentrax.log";
   s.maxBytes = maxBytes;
   s.out.open(s.file, std::ios::app);
+  OpenSignalFd(s.file);
   RotateIfLarge(s);
 }
 

@@ -15,6 +15,10 @@ void Debug(std::string_view message);
 void Info(std::string_view message);
 void Error(std::string_view message);
 
+// The same error line, for a fatal signal handler: no lock, no allocation, only write(2). The
+// message is cut at a few hundred bytes and is not escaped.
+void ErrorFromSignal(std::string_view message);
+
 // Opens <dir>/zentrax.log for appending; rotates it to zentrax.log.1 past maxBytes.
 void SetFolder(const std::filesystem::path& dir, size_t maxBytes = 1 << 20);
 // Silences stderr output (the file still gets every line). Tests use it to keep output short.
