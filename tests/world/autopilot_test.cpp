@@ -33,15 +33,11 @@ class DriverTest : public LevelSceneTest {
  protected:
   // Drives the course for `seconds`, recording the car and the pedals every frame.
   std::vector<Sample> Drive(const nlohmann::json& pieces, bool careless, float seconds) {
-    Boot();
-    GameObject* car = EnterLevel(2);
-    EXPECT_NE(car, nullptr);
-    UseCourse(pieces);
-    world->CreateObject("Driver")->AddComponent<Autopilot>()->careless = careless;
     std::vector<Sample> out;
+    if (!DriveOwnCourse(pieces, careless)) return out;
     for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
       world->Frame(1.0f / 60);
-      car = world->FindWithTag("car");
+      GameObject* car = world->FindWithTag("car");
       if (!car) break;
       bool other = false;
       for (Action a : AllActions()) other |= a != Action::Gas && Input::GetAction(a);

@@ -25,17 +25,11 @@ struct Drove {
 class DriverSkillTest : public LevelSceneTest {
  protected:
   Drove Drive(const json& pieces, bool careless, float seconds) {
-    Boot();
     Drove run;
-    GameObject* car = EnterLevel(2);
-    EXPECT_NE(car, nullptr);
-    if (!car) return run;
-    UseCourse(pieces);
-    if (HasFatalFailure()) return run;
-    world->CreateObject("Driver")->AddComponent<Autopilot>()->careless = careless;
+    if (!DriveOwnCourse(pieces, careless)) return run;
     for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
       world->Frame(1.0f / 60);
-      car = world->FindWithTag("car");
+      GameObject* car = world->FindWithTag("car");
       if (!car) break;
       run.x.push_back(car->transform().Position().x);
       run.speed.push_back(car->GetComponent<Rigidbody>()->Velocity().x);

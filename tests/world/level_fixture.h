@@ -81,6 +81,16 @@ class LevelSceneTest : public ::testing::Test {
     ASSERT_TRUE(course::Spawn(*world, *c).ok());
     Autopilot::SetLevelCourse(c);
   }
+  // A fresh game with the car waiting on a course of our own and the good or the careless
+  // driver at its wheel; false when there is no car or the course could not be put in place.
+  bool DriveOwnCourse(const nlohmann::json& pieces, bool careless) {
+    Boot();
+    EXPECT_NE(EnterLevel(2), nullptr);
+    UseCourse(pieces);
+    if (HasFatalFailure() || !world->FindWithTag("car")) return false;
+    world->CreateObject("Driver")->AddComponent<Autopilot>()->careless = careless;
+    return true;
+  }
   int Live(const std::string& name) const {
     int n = 0;
     for (GameObject* o : world->RootObjects()) n += o->name == name && o->Alive();

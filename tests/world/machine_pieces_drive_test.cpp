@@ -27,14 +27,8 @@ struct Drove {
 class MachinePiecesDriveTest : public LevelSceneTest {
  protected:
   Drove Drive(const json& pieces, bool careless, float seconds) {
-    Boot();
     Drove run;
-    GameObject* car = EnterLevel(2);
-    EXPECT_NE(car, nullptr);
-    if (!car) return run;
-    UseCourse(pieces);
-    if (HasFatalFailure()) return run;
-    world->CreateObject("Driver")->AddComponent<Autopilot>()->careless = careless;
+    if (!DriveOwnCourse(pieces, careless)) return run;
     Frames(1);
     auto lifts = world->FindObjectsOfType<LiftingContainer>();
     float liftFrom = lifts.empty() ? 0 : lifts.front()->transform().Position().y;
@@ -42,7 +36,7 @@ class MachinePiecesDriveTest : public LevelSceneTest {
     float lastY = hung.empty() ? 0 : hung.front()->transform().Position().y, lastStep = 0;
     for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
       world->Frame(1.0f / 60);
-      car = world->FindWithTag("car");
+      GameObject* car = world->FindWithTag("car");
       if (!car) break;
       if (!lifts.empty()) {
         const Transform& lift = lifts.front()->transform();
